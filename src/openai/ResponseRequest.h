@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+// One content part of a user turn. Image and file payloads are data URLs (see dataURL), kept
+// as bytes because they are ASCII and often megabytes long.
+struct InputContent
+{
+    struct Image
+    {
+        QByteArray url;
+    };
+    struct Text
+    {
+        QString text;
+    };
+    struct File
+    {
+        QString name;
+        QByteArray data;
+    };
+
+    static InputContent image(QByteArray url) { return {Image{std::move(url)}}; }
+    static InputContent text(QString text) { return {Text{std::move(text)}}; }
+    static InputContent file(QString name, QByteArray data) { return {File{std::move(name), std::move(data)}}; }
+
+    std::variant<Image, Text, File> value;
+};
+
+// One turn of the input: the system prompt, an earlier reply, or a user turn with its parts.
+struct InputItem
+{
+    struct System
+    {
+        QString content;
+    };
+    struct Assistant
+    {
+        QString content;
+    };
+    struct User
+    {
+        QList<InputContent> content;
+    };
+
+    static InputItem system(QString content) { return {System{std::move(content)}}; }
+    static InputItem assistant(QString content) { return {Assistant{std::move(content)}}; }
+    static InputItem user(QList<InputContent> content) { return {User{std::move(content)}}; }
+
+    std::variant<System, Assistant, User> value;
+};
+
+// The body of a create request. Replies always run in the background and are polled.
+struct ResponseRequest
+{
+    struct Tool
+    {
+        QString type;
+        QString model;
+    };
+
+    bool stream = false;
+    bool background = true;
+    QString model;
+    QList<Tool> tools;
+    QList<InputItem> input;
+
+    // Compact JSON, keys in the order the service documents them.
+    QByteArray encode() const;
+};
+
+// "data:" + MIME type + ";base64," + the bytes in standard base64 without line breaks.
+QByteArray dataURL(const QByteArray &bytes, const QString &mimeType);

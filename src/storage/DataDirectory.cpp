@@ -1,0 +1,65 @@
+#include "storage/DataDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+QString createdDirectory(const QString &path)
+{
+    // A failure here shows up later, when reads and writes in the folder fail on their own.
+    QDir().mkpath(path);
+    return path;
+}
+} // namespace
+
+QString dataDirectory()
+{
+    static const QString path = createdDirectory(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/TovanirChat"));
+    return path;
+}
+
+QString blobDirectory()
+{
+    static const QString path = createdDirectory(dataDirectory() + QStringLiteral("/Blobs"));
+    return path;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+void writeDocument(const QJsonDocument &document, const QString &fileName)
+{
+    writeFileAtomically(QDir(dataDirectory()).filePath(fileName),
+                        document.toJson(QJsonDocument::Compact));
+}
+
+std::optional<QJsonDocument> readDocument(const QString &fileName)
+{
+    QFile file(QDir(dataDirectory()).filePath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document;
+}
+
+void removeDocument(const QString &fileName)
+{
+    QFile::remove(QDir(dataDirectory()).filePath(fileName));
+}

@@ -1,0 +1,224 @@
+#include "TestEnvironment.h"
+#include "storage/DataDirectory.h"
+#include "storage/StoredFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList blobNames() { return QDir(blobDirectory()).entryList(QDir::Files); }
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Caps the size of files this process may write, so a write fails even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+} // namespace
+
+class BlobStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        for (const QString &name : blobNames())
+            QFile::remove(QDir(blobDirectory()).filePath(name));
+    }
+
+    void directoriesLiveInTheDataLocation()
+    {
+        QCOMPARE(dataDirectory(), QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(u"TovanirChat"_s));
+        QCOMPARE(blobDirectory(), dataDirectory() + u"/Blobs"_s);
+        QVERIFY(QDir(blobDirectory()).exists());
+    }
+
+    void extensionByMimeType_data()
+    {
+        QTest::addColumn<QString>("mimeType");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("jpeg") << u"image/jpeg"_s << u"jpg"_s;
+        QTest::newRow("png") << u"image/png"_s << u"png"_s;
+        QTest::newRow("webp") << u"image/webp"_s << u"webp"_s;
+        QTest::newRow("gif") << u"image/gif"_s << u"gif"_s;
+        QTest::newRow("pdf") << u"application/pdf"_s << u"pdf"_s;
+        QTest::newRow("json") << u"application/json"_s << u"json"_s;
+        QTest::newRow("image/jpg") << u"image/jpg"_s << u"bin"_s;
+        QTest::newRow("upper case") << u"IMAGE/PNG"_s << u"bin"_s;
+        QTest::newRow("parameters") << u"application/json; charset=utf-8"_s << u"bin"_s;
+        QTest::newRow("heic") << u"image/heic"_s << u"bin"_s;
+        QTest::newRow("text") << u"text/plain"_s << u"bin"_s;
+        QTest::newRow("empty") << QString() << u"bin"_s;
+    }
+
+    void extensionByMimeType()
+    {
+        QFETCH(QString, mimeType);
+        QFETCH(QString, extension);
+        QCOMPARE(fileExtension(mimeType), extension);
+        const StoredFile file = StoredFile::save("bytes", mimeType);
+        QCOMPARE(file.mimeType, mimeType);
+        QVERIFY(file.name.endsWith(u'.' + extension));
+        QCOMPARE(file.name.size(), 36 + 1 + extension.size());
+        QCOMPARE(file.name.left(36), file.name.left(36).toUpper());
+        QCOMPARE(file.data(), QByteArray("bytes"));
+        QCOMPARE(file.url(), QUrl::fromLocalFile(QDir(blobDirectory()).filePath(file.name)));
+    }
+
+    void identicalBytesMakeTwoBlobs()
+    {
+        const StoredFile a = StoredFile::save("same", u"image/png"_s);
+        const StoredFile b = StoredFile::save("same", u"image/png"_s);
+        QVERIFY(a.name != b.name);
+        QCOMPARE(blobNames().size(), 2);
+    }
+
+    void equalityUsesBothFields()
+    {
+        const StoredFile a{u"x.png"_s, u"image/png"_s};
+        const StoredFile b{u"x.png"_s, u"image/jpeg"_s};
+        QVERIFY(a != b);
+        QCOMPARE(a.name, b.name);
+        QVERIFY(qHash(a) != qHash(b));
+    }
+
+    void jsonForm_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("both keys") << QByteArray(R"({"name":"a.jpg","mimeType":"image/jpeg"})") << true;
+        QTest::newRow("extra key") << QByteArray(R"({"name":"a.jpg","mimeType":"image/jpeg","size":3})") << true;
+        QTest::newRow("no mimeType") << QByteArray(R"({"name":"a.jpg"})") << false;
+        QTest::newRow("no name") << QByteArray(R"({"mimeType":"image/jpeg"})") << false;
+        QTest::newRow("name not a string") << QByteArray(R"({"name":1,"mimeType":"image/jpeg"})") << false;
+    }
+
+    void jsonForm()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, decodes);
+        const auto file = StoredFile::fromJson(QJsonDocument::fromJson(json).object());
+        QCOMPARE(file.has_value(), decodes);
+        if (file)
+            QCOMPARE(file->toJson().keys(), (QStringList{u"mimeType"_s, u"name"_s}));
+    }
+
+    void deleteGoesOnPastAMissingFile()
+    {
+        const StoredFile a = StoredFile::save("a", u"image/png"_s);
+        const StoredFile b = StoredFile::save("b", u"image/png"_s);
+        const StoredFile c = StoredFile::save("c", u"image/png"_s);
+        QFile::remove(b.path());
+        StoredFile::deleteFiles({a, b, c});
+        QVERIFY(blobNames().isEmpty());
+    }
+
+    void readingAMissingBlobThrows()
+    {
+        QVERIFY_THROWS_EXCEPTION(BlobError, (StoredFile{u"gone.png"_s, u"image/png"_s}.data()));
+    }
+
+    void deleteUnreferencedKeepsOnlyTheKeptNames()
+    {
+        const StoredFile keep = StoredFile::save("k", u"image/png"_s);
+        StoredFile::save("d1", u"image/png"_s);
+        StoredFile::save("d2", u"application/json"_s);
+        // A stray file left by an interrupted write is not a blob either.
+        QFile stray(QDir(blobDirectory()).filePath(u".stray"_s));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.close();
+
+        StoredFile::deleteUnreferenced({keep.name});
+        QCOMPARE(QDir(blobDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList{keep.name});
+
+        StoredFile::deleteUnreferenced({});
+        QVERIFY(blobNames().isEmpty());
+    }
+
+    void deleteUnreferencedDeletesNothingWhenTheFolderCannotBeListed()
+    {
+        const StoredFile kept = StoredFile::save("k", u"image/png"_s);
+        const QString moved = dataDirectory() + u"/Blobs-aside"_s;
+        QVERIFY(QDir().rename(blobDirectory(), moved));
+        // The blob path now names a plain file, which cannot be listed.
+        QFile impostor(blobDirectory());
+        QVERIFY(impostor.open(QIODevice::WriteOnly));
+        impostor.close();
+
+        StoredFile::deleteUnreferenced({});
+        QVERIFY(QFileInfo(blobDirectory()).isFile());
+
+        QVERIFY(QFile::remove(blobDirectory()));
+        QVERIFY(QDir().rename(moved, blobDirectory()));
+        QCOMPARE(blobNames(), QStringList{kept.name});
+    }
+
+    void documentsRoundTripCompactly()
+    {
+        const QJsonDocument document(QJsonArray{QJsonObject{{"a"_L1, 1}}});
+        writeDocument(document, u"doc.json"_s);
+        QCOMPARE(readFile(QDir(dataDirectory()).filePath(u"doc.json"_s)), QByteArray(R"([{"a":1}])"));
+        QCOMPARE(readDocument(u"doc.json"_s), std::optional(document));
+        removeDocument(u"doc.json"_s);
+        QVERIFY(!readDocument(u"doc.json"_s));
+        removeDocument(u"doc.json"_s); // a second removal is silent
+    }
+
+    void invalidDocumentReadsAsNothingAndIsReplaced()
+    {
+        const QString path = QDir(dataDirectory()).filePath(u"bad.json"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{not json");
+        file.close();
+        QVERIFY(!readDocument(u"bad.json"_s));
+        QVERIFY(QFile::exists(path));
+        writeDocument(QJsonDocument(QJsonObject{{"ok"_L1, true}}), u"bad.json"_s);
+        QVERIFY(readDocument(u"bad.json"_s));
+    }
+
+    void failedWriteKeepsThePreviousDocument()
+    {
+        const QJsonDocument previous(QJsonObject{{"version"_L1, 1}});
+        writeDocument(previous, u"state.json"_s);
+        const QJsonDocument bigger(QJsonObject{{"version"_L1, QString(4096, u'x')}});
+        {
+            FileSizeLimit limit(1024);
+            writeDocument(bigger, u"state.json"_s);
+            QVERIFY_THROWS_EXCEPTION(BlobError, StoredFile::save(QByteArray(4096, 'b'), u"image/png"_s));
+        }
+        QCOMPARE(readDocument(u"state.json"_s), std::optional(previous));
+        QCOMPARE(QDir(dataDirectory()).entryList({u"state.json*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"state.json"_s});
+        QVERIFY(blobNames().isEmpty());
+    }
+};
+
+TOVANIR_TEST_MAIN(BlobStoreTest)
+#include "tst_blobstore.moc"
