@@ -70,3 +70,28 @@ QCoro::Task<> TaskHandle::waitForFinished() const
     const auto state = m_state;
     co_await qCoro(state.get(), &detail::TaskState::finishedChanged);
 }
+
+namespace detail {
+QCoro::Task<> settle(QCoro::Task<> task, std::exception_ptr &error, QEventLoop &loop, bool &done)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+} // namespace detail
+
+void runBlocking(QCoro::Task<> task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    detail::settle(std::move(task), error, loop, done);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}

@@ -15,12 +15,12 @@ namespace {
 constexpr std::chrono::seconds requestIdleLimit{60};
 constexpr std::chrono::seconds transferLimit{300};
 
-// Connection, proxy and protocol failures, as opposed to the errors Qt derives from an HTTP
-// status (content and server errors).
+// Connection and proxy failures and a broken transfer, as opposed to the errors Qt derives
+// from an HTTP status (which include ProtocolInvalidOperationError for a 400).
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        || (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
+        || error == QNetworkReply::ProtocolFailure;
 }
 
 APIError errorFromAnswer(APIError::Service service, int status, const QByteArray &body)

@@ -32,16 +32,6 @@ std::optional<QUuid> requiredUuid(const QJsonObject &object, QLatin1StringView k
     return text ? parseUuid(*text) : std::nullopt;
 }
 
-std::optional<std::optional<QString>> optionalString(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::optional<QString>();
-    if (!value.isString())
-        return std::nullopt;
-    return std::optional<QString>(value.toString());
-}
-
 QString uuidText(const QUuid &uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
 
 std::optional<QUuid> parseUuid(const QString &text)

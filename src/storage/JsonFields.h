@@ -16,10 +16,6 @@ std::optional<bool> requiredBool(const QJsonObject &object, QLatin1StringView ke
 std::optional<double> requiredNumber(const QJsonObject &object, QLatin1StringView key);
 std::optional<QUuid> requiredUuid(const QJsonObject &object, QLatin1StringView key);
 
-// Missing or null → absent (the outer optional holds an empty inner one); a value of another
-// type → nothing at all, so the caller fails the record.
-std::optional<std::optional<QString>> optionalString(const QJsonObject &object, QLatin1StringView key);
-
 // The canonical upper-case form of a UUID, 36 characters.
 QString uuidText(const QUuid &uuid);
 // Reads the canonical 36-character form (either case); anything else gives nothing.

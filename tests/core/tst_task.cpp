@@ -1,6 +1,7 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "core/Task.h"
+#include "openai/APIError.h"
 #include "openai/OpenAIClient.h"
 
 #include <QCoroTask>
@@ -23,7 +24,7 @@ private slots:
         });
         QCOMPARE(steps, 1); // the body runs up to its first wait before launch returns
         QVERIFY(task.isRunning());
-        QCoro::waitFor(task.waitForFinished());
+        runBlocking(task.waitForFinished());
         QCOMPARE(steps, 2);
         QVERIFY(!task.isRunning());
         QVERIFY(!task.isCancelled());
@@ -42,7 +43,7 @@ private slots:
             }
         });
         task.cancel();
-        QCoro::waitFor(task.waitForFinished());
+        runBlocking(task.waitForFinished());
         QVERIFY(sawCancelled);
         QVERIFY(task.isCancelled());
         QVERIFY(!task.isRunning());
@@ -55,7 +56,7 @@ private slots:
             co_await sleepFor(24h, token);
         });
         task.cancel();
-        QCoro::waitFor(task.waitForFinished());
+        runBlocking(task.waitForFinished());
         QVERIFY(!task.isRunning());
     }
 
@@ -65,7 +66,7 @@ private slots:
         standIn.exportBaseUrls();
         standIn.script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{{"route"_L1, "models"_L1},
                                                                         {"delayMs"_L1, 600000}}}}});
-        enum class Outcome { None, Cancelled, APIError, Models } outcome = Outcome::None;
+        enum class Outcome { None, Cancelled, Failed, Models } outcome = Outcome::None;
         TaskHandle task = TaskHandle::launch([&outcome](CancelToken token) -> QCoro::Task<> {
             try {
                 co_await OpenAIClient(u"sk-standin"_s).listModels(token);
@@ -73,13 +74,13 @@ private slots:
             } catch (const Cancelled &) {
                 outcome = Outcome::Cancelled;
             } catch (const APIError &) {
-                outcome = Outcome::APIError;
+                outcome = Outcome::Failed;
             }
         });
         QTRY_COMPARE(standIn.requests(u"GET"_s, u"/v1/models"_s).size(), 1);
         QVERIFY(task.isRunning());
         task.cancel();
-        QCoro::waitFor(task.waitForFinished());
+        runBlocking(task.waitForFinished());
         QCOMPARE(outcome, Outcome::Cancelled);
     }
 
@@ -92,7 +93,7 @@ private slots:
             co_await OpenAIClient(u"sk-standin"_s).listModels(token);
         });
         task.cancel();
-        QCoro::waitFor(task.waitForFinished());
+        runBlocking(task.waitForFinished());
         QVERIFY(standIn.log().isEmpty());
     }
 };

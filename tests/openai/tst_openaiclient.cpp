@@ -15,7 +15,7 @@ template <typename Call>
 std::optional<APIError> apiErrorOf(Call call)
 {
     try {
-        QCoro::waitFor(call());
+        runBlocking(call());
     } catch (const APIError &error) {
         return error;
     }
@@ -53,13 +53,13 @@ private slots:
     void createPollAndCancelSendTheDocumentedRequests()
     {
         const QByteArray body = R"({"stream":false,"background":true,"model":"gpt-5.2","tools":[],"input":[{"role":"user","content":[{"type":"input_text","text":"hi"}]}]})";
-        const FetchedResponse created = QCoro::waitFor(client.createResponse(body));
+        const FetchedResponse created = runBlocking(client.createResponse(body));
         QCOMPARE(created.response.status, u"queued"_s);
         QCOMPARE(OpenAIResponse::decode(created.raw)->id, created.response.id);
 
-        const FetchedResponse polled = QCoro::waitFor(client.fetchResponse(created.response.id));
+        const FetchedResponse polled = runBlocking(client.fetchResponse(created.response.id));
         QCOMPARE(polled.response.id, created.response.id);
-        const OpenAIResponse cancelled = QCoro::waitFor(client.cancelResponse(created.response.id));
+        const OpenAIResponse cancelled = runBlocking(client.cancelResponse(created.response.id));
         QCOMPARE(cancelled.status, u"cancelled"_s);
 
         const QJsonArray log = m_standIn->log();
@@ -152,7 +152,8 @@ private slots:
     void networkFailures_data()
     {
         QTest::addColumn<QJsonObject>("fault");
-        QTest::newRow("connection dropped") << QJsonObject{{"route"_L1, "models"_L1}, {"drop"_L1, true}};
+        // Qt sends a request again, once, when a reused connection closes without an answer.
+        QTest::newRow("connection dropped") << QJsonObject{{"route"_L1, "models"_L1}, {"drop"_L1, true}, {"count"_L1, 2}};
         QTest::newRow("answer later than the time-out") << QJsonObject{{"route"_L1, "models"_L1}, {"delayMs"_L1, 5000}};
     }
 
@@ -180,7 +181,7 @@ private slots:
 
     void modelsComeNewestFirst()
     {
-        const QStringList models = QCoro::waitFor(client.listModels());
+        const QStringList models = runBlocking(client.listModels());
         QVERIFY(models.contains(u"gpt-5.2"_s));
         QVERIFY(models.indexOf(u"gpt-5.2"_s) < models.indexOf(u"whisper-1"_s));
     }

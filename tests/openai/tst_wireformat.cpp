@@ -15,6 +15,9 @@ namespace {
 const QByteArray png = QByteArray::fromBase64(
     "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAIAAABLbSncAAAAG0lEQVR42mP438MARwwNDQhERQlkDooi6kkAANv5UWE/O9qLAAAAAElFTkSuQmCC");
 
+// JSON written with single quotes, which read more easily inside C++ strings.
+QByteArray singleQuoted(const char *json) { return QByteArray(json).replace("'", "\""); }
+
 QByteArray example(const char *name)
 {
     QFile file(QStringLiteral(TOVANIR_SERVICE_EXAMPLES "/") + QLatin1StringView(name));
@@ -120,12 +123,12 @@ private slots:
 
     void replyContentJoinsPartsAndRefusals()
     {
-        const auto response = OpenAIResponse::decode(R"({"id":"r","status":"completed","output":[
-            {"type":"reasoning"},
-            {"type":"message","content":[{"type":"output_text","text":"A"},{"type":"refusal","refusal":"B","text":"ignored"},
-                                          {"type":"output_text","text":""},{"type":"refusal","text":"no refusal key"}]},
-            {"type":"message"},
-            {"type":"message","content":[{"type":"output_text","text":"C"}]}]})");
+        const QByteArray json =
+            R"({"id":"r","status":"completed","output":[{"type":"reasoning"},)"
+            R"({"type":"message","content":[{"type":"output_text","text":"A"},{"type":"refusal","refusal":"B","text":"ignored"},)"
+            R"({"type":"output_text","text":""},{"type":"refusal","text":"no refusal key"}]},)"
+            R"({"type":"message"},{"type":"message","content":[{"type":"output_text","text":"C"}]}]})";
+        const auto response = OpenAIResponse::decode(json);
         QCOMPARE(replyContent(*response).text, u"A\n\nB\n\nC"_s);
         QCOMPARE(replyContent(*OpenAIResponse::decode(R"({"id":"r","status":"s"})")).text, QString());
     }
@@ -137,8 +140,8 @@ private slots:
         QTest::addColumn<bool>("generating");
         const QByteArray base64 = png.toBase64();
         QTest::newRow("null result") << QByteArray("null") << 0 << true;
-        QTest::newRow("plain base64") << QByteArray('"' + base64 + '"') << 1 << false;
-        QTest::newRow("line breaks") << QByteArray('"' + base64.left(20) + "\\n" + base64.mid(20, 30) + "\\r\\n" + base64.mid(50) + '"') << 1 << false;
+        QTest::newRow("plain base64") << QByteArray("\"" + base64 + "\"") << 1 << false;
+        QTest::newRow("line breaks") << QByteArray("\"" + base64.left(20) + "\\n" + base64.mid(20, 30) + "\\r\\n" + base64.mid(50) + "\"") << 1 << false;
         QTest::newRow("nothing decodable") << QByteArray(R"("***")") << 0 << false;
         QTest::newRow("empty") << QByteArray(R"("")") << 0 << false;
     }
@@ -149,7 +152,7 @@ private slots:
         QFETCH(int, images);
         QFETCH(bool, generating);
         const auto response = OpenAIResponse::decode(
-            R"({"id":"r","status":"s","output":[{"type":"image_generation_call","result":)" + result + "}]}");
+            singleQuoted("{'id':'r','status':'s','output':[{'type':'image_generation_call','result':") + result + "}]}");
         const ReplyContent content = replyContent(*response);
         QCOMPARE(content.images.size(), images);
         if (images)
@@ -159,8 +162,9 @@ private slots:
 
     void oneUnfinishedImageKeepsGenerating()
     {
-        const auto response = OpenAIResponse::decode(R"({"id":"r","status":"in_progress","output":[
-            {"type":"image_generation_call","result":")" + png.toBase64() + R"("},{"type":"image_generation_call"}]})");
+        const QByteArray json = singleQuoted("{'id':'r','status':'in_progress','output':[{'type':'image_generation_call','result':'")
+            + png.toBase64() + singleQuoted("'},{'type':'image_generation_call'}]}");
+        const auto response = OpenAIResponse::decode(json);
         QVERIFY(isGeneratingImage(*response));
         QCOMPARE(replyContent(*response).images.size(), 1);
     }
@@ -182,7 +186,7 @@ private slots:
                                       example("03-poll-completed-image-and-text.json"),
                                       example("05-poll-incomplete-max-output-tokens.json"),
                                       example("models-list.json")};
-        const QByteArray alphabet = R"({}[]",:0123456789.eE+-truefalsnl\/ abcAZ)";
+        const QByteArray alphabet = "{}[]\",:0123456789.eE+-truefalsnl\\/ abcAZ";
         int decoded = 0;
         for (int round = 0; round < 4000; ++round) {
             QByteArray json = seeds[random.bounded(int(seeds.size()))];

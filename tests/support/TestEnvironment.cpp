@@ -2,8 +2,13 @@
 
 #include <QDir>
 
+namespace {
+TestEnvironment *currentEnvironment = nullptr;
+}
+
 TestEnvironment::TestEnvironment()
 {
+    currentEnvironment = this;
     QDir root(m_root.path());
     for (const char *sub : {"data", "config", "cache", "tmp", "runtime"})
         root.mkpath(QString::fromLatin1(sub));
@@ -16,7 +21,9 @@ TestEnvironment::TestEnvironment()
     qunsetenv("GROQ_API_KEY");
 }
 
-TestEnvironment::~TestEnvironment() = default;
+TestEnvironment::~TestEnvironment() { currentEnvironment = nullptr; }
+
+TestEnvironment &TestEnvironment::current() { return *currentEnvironment; }
 
 QString TestEnvironment::dataHome() const { return m_root.filePath(QStringLiteral("data")); }
 QString TestEnvironment::configHome() const { return m_root.filePath(QStringLiteral("config")); }

@@ -12,6 +12,9 @@ public:
     TestEnvironment();
     ~TestEnvironment();
 
+    // The environment of this test process.
+    static TestEnvironment &current();
+
     QString root() const { return m_root.path(); }
     QString dataHome() const;
     QString configHome() const;

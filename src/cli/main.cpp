@@ -1,0 +1,76 @@
+#include "app/TovanirChatApp.h"
+#include "cli/Command.h"
+#include "cli/Terminal.h"
+#include "core/Task.h"
+#include "openai/ReplyEngine.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<Command> allCommands() { return chatCommands() + settingsCommands(); }
+
+void printUsage(Terminal &terminal)
+{
+    terminal.printError(u"Usage: tovanir COMMAND [ARGUMENTS]\n\nCommands:"_s);
+    for (const Command &command : allCommands())
+        terminal.printError(u"  "_s + command.usage);
+    terminal.printError(u"\nOPENAI_API_KEY and GROQ_API_KEY, when set, are used for one run and not stored."_s);
+}
+
+// The command whose words the arguments start with, longest first.
+const Command *findCommand(const QList<Command> &commands, const QStringList &arguments)
+{
+    const Command *best = nullptr;
+    for (const Command &command : commands) {
+        if (arguments.mid(0, command.words.size()) == command.words
+            && (!best || command.words.size() > best->words.size()))
+            best = &command;
+    }
+    return best;
+}
+
+QCoro::Task<int> runCommand(const Command &command, TovanirChatApp &app, Terminal &terminal, QStringList arguments)
+{
+    co_await app.settings()->load();
+    if (const QString key = qEnvironmentVariable("OPENAI_API_KEY"); !key.isEmpty())
+        app.settings()->useAPIKeyForThisRun(key);
+    if (const QString key = qEnvironmentVariable("GROQ_API_KEY"); !key.isEmpty())
+        app.settings()->useGroqKeyForThisRun(key);
+    CommandContext context{app, terminal};
+    co_return co_await command.run(context, arguments.mid(command.words.size()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    // The process-level tests poll faster than a person would want to wait.
+    if (const int interval = qEnvironmentVariableIntValue("TOVANIR_TEST_POLL_INTERVAL_MS"); interval > 0)
+        ReplyEngine::setPollIntervalForTesting(std::chrono::milliseconds(interval));
+    QCoreApplication::setApplicationName(u"tovanir"_s);
+    Terminal terminal;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QList<Command> commands = allCommands();
+    const Command *command = findCommand(commands, arguments);
+    if (!command) {
+        if (!arguments.isEmpty() && arguments.first() != "help"_L1 && arguments.first() != "--help"_L1)
+            terminal.printError(u"tovanir: unknown command \u201c%1\u201d."_s.arg(arguments.join(u' ')));
+        printUsage(terminal);
+        return arguments.isEmpty() || arguments.first() == "help"_L1 || arguments.first() == "--help"_L1
+            ? ExitStatus::done : ExitStatus::usage;
+    }
+    try {
+        TovanirChatApp app;
+        return runBlocking(runCommand(*command, app, terminal, arguments));
+    } catch (const CommandError &error) {
+        terminal.printError(u"tovanir: "_s + error.text());
+    } catch (const DataDirectoryInUse &error) {
+        terminal.printError(u"tovanir: "_s + error.text());
+    }
+    return ExitStatus::failed;
+}

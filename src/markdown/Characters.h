@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QChar>
+#include <QStringView>
+
+#include <cstring>
+
+// Markdown's rules count user-perceived characters (extended grapheme clusters), not UTF-16
+// code units: "#" followed by a combining accent is one character that is not "#", and a space
+// carrying a combining mark is not a space. The parser only ever looks for ASCII marks and
+// horizontal white space, so these helpers test code units first and ask the grapheme rules
+// only where a non-ASCII neighbour could join the mark into a larger cluster.
+namespace Characters {
+
+// Whether a character boundary lies at `position` when a neighbour is not ASCII.
+bool isBoundaryNearNonAscii(QStringView text, qsizetype position);
+
+// Whether a character boundary lies at `position`, judged from the code points on either side
+// of it. That is exact whenever the code point before `position` is a mark or white space the
+// parser looked for, or starts a cluster that is not an emoji sequence or flag: the only rules
+// that need more context (emoji ZWJ sequences, regional-indicator pairs) never involve those.
+inline bool isBoundary(QStringView text, qsizetype position)
+{
+    if (position <= 0 || position >= text.size())
+        return true;
+    const char16_t before = text[position - 1].unicode();
+    const char16_t after = text[position].unicode();
+    // Between two ASCII characters only CR LF holds together; this is nearly every call.
+    if (before < 0x80 && after < 0x80)
+        return !(before == u'\r' && after == u'\n');
+    return isBoundaryNearNonAscii(text, position);
+}
+
+// Whether the character at `position` is exactly `c` (ASCII), given that a boundary lies at
+// `position`.
+bool isCharacterAt(QStringView text, qsizetype position, char16_t c);
+
+// Whether `text` starts with the characters of the ASCII string `prefix`.
+bool startsWith(QStringView text, QStringView prefix);
+
+// Whether the last character of `text` is exactly `c` (ASCII).
+bool endsWith(QStringView text, char16_t c);
+
+// The first code unit `c` at or after `from`, or -1. Lines are short, so a call must be
+// cheap: this looks at four code units at a time, without the setup of the library's search.
+inline qsizetype find(QStringView text, char16_t c, qsizetype from = 0)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    constexpr quint64 lowBits = 0x0001000100010001ULL;
+    constexpr quint64 highBits = 0x8000800080008000ULL;
+    const quint64 pattern = lowBits * c;
+    qsizetype i = from;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        // A 16-bit lane of `x` is zero exactly where a code unit equals `c`.
+        const quint64 x = word ^ pattern;
+        if ((x - lowBits) & ~x & highBits)
+            break;
+    }
+    for (; i < size; ++i) {
+        if (units[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+// Whether `text` has the character `c` (ASCII) anywhere.
+bool contains(QStringView text, char16_t c);
+
+// Tab and the Unicode space separators; line breaks are not horizontal.
+inline bool isHorizontalSpace(char16_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || c == u'\t';
+    return QChar::category(char32_t(c)) == QChar::Separator_Space;
+}
+
+// `text` without the horizontal white-space characters at both ends.
+QStringView trimmed(QStringView text);
+
+// Where the character that starts at `position` ends. Exact for characters that start with a
+// letter, digit or mark (see isBoundary).
+qsizetype characterEnd(QStringView text, qsizetype position);
+
+} // namespace Characters

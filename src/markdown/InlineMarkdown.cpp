@@ -1,0 +1,776 @@
+#include "markdown/InlineMarkdown.h"
+
+#include <QHash>
+#include <QUrl>
+
+#include <array>
+#include <limits>
+#include <optional>
+
+// The engine follows the CommonMark way of reading inline syntax (a left-to-right scan that
+// leaves emphasis delimiters and "[" openers on stacks, settled when a closer turns up), cut
+// down to what a chat reply needs. Every search that looks ahead is bounded or remembered, so
+// that no input makes the work grow faster than its length.
+
+namespace Markdown {
+
+namespace {
+
+enum StyleIndex { StrongIndex, EmphasisIndex, StrikethroughIndex, StyleCount };
+
+constexpr std::array<InlineStyle, StyleCount> styleOfIndex = {
+    InlineStyle::Strong, InlineStyle::Emphasis, InlineStyle::Strikethrough};
+
+// A link destination may nest parentheses this deep, as in CommonMark; it also bounds how far
+// a destination that never closes is scanned.
+constexpr int maximumParenthesisDepth = 32;
+
+enum class PieceKind { Text, Delimiter, LinkStart, LinkEnd };
+
+struct Piece
+{
+    PieceKind kind = PieceKind::Text;
+    // Text: the characters shown; Code marks a code span.
+    QString text;
+    InlineStyles styles;
+    // LinkStart: the live target, or empty when the link may not be opened.
+    QString link;
+
+    // Delimiter: a run of "*", "_" or "~". `length` counts the characters still unmatched,
+    // which are shown as text; `opens` and `closes` count the styles matched at this run.
+    char16_t delimiter = 0;
+    int length = 0;
+    int originalLength = 0;
+    bool canOpen = false;
+    bool canClose = false;
+    // Neighbours in the list of delimiters that may still match.
+    int previous = -1;
+    int next = -1;
+    std::array<int, StyleCount> opens{};
+    std::array<int, StyleCount> closes{};
+};
+
+Piece textPiece(QString text, InlineStyles styles = {})
+{
+    Piece piece;
+    piece.text = std::move(text);
+    piece.styles = styles;
+    return piece;
+}
+
+Piece linkStartPiece(QString link)
+{
+    Piece piece;
+    piece.kind = PieceKind::LinkStart;
+    piece.link = std::move(link);
+    return piece;
+}
+
+Piece linkEndPiece()
+{
+    Piece piece;
+    piece.kind = PieceKind::LinkEnd;
+    return piece;
+}
+
+struct Bracket
+{
+    int piece;
+    // The last delimiter before the bracket: emphasis inside the link text stops there.
+    int delimiterBottom;
+    bool image;
+};
+
+struct LinkTail
+{
+    QString destination;
+    qsizetype end;
+};
+
+bool isAsciiPunctuation(char16_t c)
+{
+    return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`')
+        || (c >= u'{' && c <= u'~');
+}
+
+bool isAsciiAlphanumeric(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool isUnicodeWhitespace(char32_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'
+        || QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isUnicodePunctuation(char32_t c)
+{
+    return (c < 0x80 && isAsciiPunctuation(char16_t(c))) || QChar::isPunct(c) || QChar::isSymbol(c);
+}
+
+// The characters that may start markup ("h" and "w" a web address); the scan copies everything
+// else in runs.
+bool isSpecial(char16_t c)
+{
+    switch (c) {
+    case u'\\': case u'`': case u'*': case u'_': case u'~': case u'[': case u']': case u'!':
+    case u'<': case u'h': case u'w':
+        return true;
+    default:
+        return false;
+    }
+}
+
+char32_t codePointBefore(QStringView text, qsizetype position)
+{
+    const QChar last = text[position - 1];
+    if (last.isLowSurrogate() && position >= 2 && text[position - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[position - 2], last);
+    return last.unicode();
+}
+
+char32_t codePointAt(QStringView text, qsizetype position)
+{
+    const QChar first = text[position];
+    if (first.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text[position + 1]);
+    return first.unicode();
+}
+
+QString withoutEscapes(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && isAsciiPunctuation(text[i + 1].unicode()))
+            ++i;
+        result += text[i];
+    }
+    return result;
+}
+
+// Only these schemes open anything: a reply must not reach local files, run script or start
+// other applications.
+QString liveTarget(const QString &destination)
+{
+    const QUrl url(destination);
+    if (!url.isValid())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    const bool web = scheme == u"http" || scheme == u"https";
+    if (web ? url.host().isEmpty() : (scheme != u"mailto" || url.path().isEmpty()))
+        return {};
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// The maximal runs of backticks, for finding the run that closes a code span. Openers are met
+// left to right, so each length keeps a cursor that only moves forward.
+class BacktickRuns
+{
+public:
+    explicit BacktickRuns(QStringView text)
+    {
+        for (qsizetype at = text.indexOf(u'`'); at >= 0; at = text.indexOf(u'`', at)) {
+            qsizetype end = at;
+            while (end < text.size() && text[end] == u'`')
+                ++end;
+            m_startsByLength[end - at].append(at);
+            at = end;
+        }
+    }
+
+    // The start of the first run of exactly `length` backticks at or after `from`, or -1.
+    qsizetype closer(qsizetype length, qsizetype from)
+    {
+        const auto starts = m_startsByLength.constFind(length);
+        if (starts == m_startsByLength.cend())
+            return -1;
+        qsizetype &cursor = m_cursors[length];
+        while (cursor < starts->size() && starts->at(cursor) < from)
+            ++cursor;
+        return cursor < starts->size() ? starts->at(cursor) : -1;
+    }
+
+private:
+    QHash<qsizetype, QList<qsizetype>> m_startsByLength;
+    QHash<qsizetype, qsizetype> m_cursors;
+};
+
+class InlineParser
+{
+public:
+    explicit InlineParser(QStringView text) : m_text(text), m_backticks(text) { }
+
+    QList<InlineSpan> spans() &&
+    {
+        qsizetype position = 0;
+        while (position < m_text.size())
+            position = parseAt(position);
+        flushText();
+        processEmphasis(-1);
+        return collectSpans();
+    }
+
+private:
+    qsizetype parseAt(qsizetype position)
+    {
+        switch (m_text[position].unicode()) {
+        case u'\\':
+            return parseBackslash(position);
+        case u'`':
+            return parseCodeSpan(position);
+        case u'*': case u'_': case u'~':
+            return parseDelimiterRun(position);
+        case u'[':
+            return openBracket(position, 1);
+        case u'!':
+            if (position + 1 < m_text.size() && m_text[position + 1] == u'[')
+                return openBracket(position, 2);
+            break;
+        case u']':
+            return closeBracket(position);
+        case u'<':
+            return parseAngleAutolink(position);
+        case u'h': case u'w':
+            return parseBareAutolink(position);
+        default: {
+            qsizetype end = position + 1;
+            while (end < m_text.size() && !isSpecial(m_text[end].unicode()))
+                ++end;
+            m_pendingText += m_text.sliced(position, end - position);
+            return end;
+        }
+        }
+        m_pendingText += m_text[position];
+        return position + 1;
+    }
+
+    // "\" before punctuation shows that character as it is; before a line break it is a hard
+    // break, which the kept line break already is.
+    qsizetype parseBackslash(qsizetype position)
+    {
+        if (position + 1 < m_text.size()) {
+            const QChar next = m_text[position + 1];
+            if (isAsciiPunctuation(next.unicode()) || next == u'\n') {
+                m_pendingText += next;
+                return position + 2;
+            }
+        }
+        m_pendingText += u'\\';
+        return position + 1;
+    }
+
+    qsizetype parseCodeSpan(qsizetype position)
+    {
+        qsizetype runEnd = position;
+        while (runEnd < m_text.size() && m_text[runEnd] == u'`')
+            ++runEnd;
+        const qsizetype length = runEnd - position;
+        const qsizetype closer = m_backticks.closer(length, runEnd);
+        if (closer < 0) {
+            m_pendingText += m_text.sliced(position, length);
+            return runEnd;
+        }
+        QStringView code = m_text.sliced(runEnd, closer - runEnd);
+        // One space on each side lets a span start or end with a backtick.
+        const bool padded = code.size() >= 2 && code.front() == u' ' && code.back() == u' ';
+        if (padded && code.count(u' ') != code.size())
+            code = code.sliced(1, code.size() - 2);
+        appendPiece(textPiece(code.toString(), InlineStyle::Code));
+        return closer + length;
+    }
+
+    qsizetype parseDelimiterRun(qsizetype position)
+    {
+        const char16_t delimiter = m_text[position].unicode();
+        qsizetype end = position;
+        while (end < m_text.size() && m_text[end] == delimiter)
+            ++end;
+        const qsizetype length = end - position;
+
+        const char32_t before = position > 0 ? codePointBefore(m_text, position) : u'\n';
+        const char32_t after = end < m_text.size() ? codePointAt(m_text, end) : u'\n';
+        const bool leftFlanking = !isUnicodeWhitespace(after)
+            && (!isUnicodePunctuation(after) || isUnicodeWhitespace(before) || isUnicodePunctuation(before));
+        const bool rightFlanking = !isUnicodeWhitespace(before)
+            && (!isUnicodePunctuation(before) || isUnicodeWhitespace(after) || isUnicodePunctuation(after));
+
+        bool canOpen = leftFlanking;
+        bool canClose = rightFlanking;
+        if (delimiter == u'_') {
+            // Underscores inside words (snake_case) are not emphasis.
+            canOpen = leftFlanking && (!rightFlanking || isUnicodePunctuation(before));
+            canClose = rightFlanking && (!leftFlanking || isUnicodePunctuation(after));
+        }
+        if ((delimiter == u'~' && length > 2) || (!canOpen && !canClose)) {
+            m_pendingText += m_text.sliced(position, length);
+            return end;
+        }
+
+        Piece run;
+        run.kind = PieceKind::Delimiter;
+        run.delimiter = delimiter;
+        run.length = run.originalLength = int(qMin<qsizetype>(length, std::numeric_limits<int>::max()));
+        run.canOpen = canOpen;
+        run.canClose = canClose;
+        appendDelimiter(appendPiece(std::move(run)));
+        return end;
+    }
+
+    // "[" opens a link, "![" an image.
+    qsizetype openBracket(qsizetype position, qsizetype length)
+    {
+        const int piece = appendPiece(textPiece(m_text.sliced(position, length).toString()));
+        m_brackets.append({piece, m_lastDelimiter, length == 2});
+        return position + length;
+    }
+
+    qsizetype closeBracket(qsizetype position)
+    {
+        if (m_brackets.isEmpty()) {
+            m_pendingText += u']';
+            return position + 1;
+        }
+        const Bracket opener = m_brackets.takeLast();
+        std::optional<LinkTail> tail;
+        if (position + 1 < m_text.size() && m_text[position + 1] == u'(')
+            tail = parseLinkTail(position + 1);
+        if (!tail) {
+            m_pendingText += u']';
+            return position + 1;
+        }
+
+        flushText();
+        // Emphasis inside the link text is settled now: it cannot pair with anything outside.
+        processEmphasis(opener.delimiterBottom);
+        Piece &start = m_pieces[opener.piece];
+        start.kind = PieceKind::LinkStart;
+        start.text.clear();
+        start.link = liveTarget(tail->destination);
+        appendPiece(linkEndPiece());
+        // Links do not contain links, so no "[" before this one can open a link any more. An
+        // image may sit inside a link's text, as in a badge.
+        if (!opener.image)
+            m_brackets.clear();
+        return tail->end;
+    }
+
+    // "(destination)" or "(destination "title")" after "]", starting at "(".
+    std::optional<LinkTail> parseLinkTail(qsizetype open) const
+    {
+        qsizetype position = skipLinkSpace(open + 1);
+        QString destination;
+        if (position < m_text.size() && m_text[position] == u'<') {
+            qsizetype end = position + 1;
+            for (; end < m_text.size() && m_text[end] != u'>'; ++end) {
+                const QChar c = m_text[end];
+                if (c == u'\n' || c == u'<')
+                    return std::nullopt;
+                if (c == u'\\' && end + 1 < m_text.size())
+                    ++end;
+            }
+            if (end >= m_text.size())
+                return std::nullopt;
+            destination = withoutEscapes(m_text.sliced(position + 1, end - position - 1));
+            position = end + 1;
+        } else {
+            qsizetype end = position;
+            int depth = 0;
+            for (; end < m_text.size(); ++end) {
+                const char16_t c = m_text[end].unicode();
+                if (c == u'\\' && end + 1 < m_text.size() && isAsciiPunctuation(m_text[end + 1].unicode())) {
+                    ++end;
+                } else if (c == u'(') {
+                    if (++depth > maximumParenthesisDepth)
+                        return std::nullopt;
+                } else if (c == u')') {
+                    if (depth == 0)
+                        break;
+                    --depth;
+                } else if (c <= u' ' || c == 0x7f) {
+                    break;
+                }
+            }
+            if (depth != 0)
+                return std::nullopt;
+            destination = withoutEscapes(m_text.sliced(position, end - position));
+            position = end;
+        }
+
+        const qsizetype afterDestination = position;
+        position = skipLinkSpace(position);
+        if (position > afterDestination && position < m_text.size()) {
+            const QChar open = m_text[position];
+            if (open == u'"' || open == u'\'' || open == u'(') {
+                const QChar close = open == u'(' ? QChar(u')') : open;
+                qsizetype end = position + 1;
+                for (; end < m_text.size() && m_text[end] != close; ++end) {
+                    if (m_text[end] == u'\\' && end + 1 < m_text.size())
+                        ++end;
+                    else if (open == u'(' && m_text[end] == u'(')
+                        return std::nullopt;
+                }
+                if (end >= m_text.size())
+                    return std::nullopt;
+                position = skipLinkSpace(end + 1);
+            }
+        }
+        if (position >= m_text.size() || m_text[position] != u')')
+            return std::nullopt;
+        return LinkTail{destination, position + 1};
+    }
+
+    // Spaces and tabs, with at most one line break among them.
+    qsizetype skipLinkSpace(qsizetype position) const
+    {
+        bool lineBreakSeen = false;
+        for (; position < m_text.size(); ++position) {
+            const QChar c = m_text[position];
+            if (c == u'\n' && !lineBreakSeen)
+                lineBreakSeen = true;
+            else if (c != u' ' && c != u'\t')
+                break;
+        }
+        return position;
+    }
+
+    // "<scheme:…>" and "<name@host>".
+    qsizetype parseAngleAutolink(qsizetype position)
+    {
+        const qsizetype start = position + 1;
+        qsizetype end = schemeAutolinkEnd(start);
+        QString target;
+        if (end > 0) {
+            target = m_text.sliced(start, end - start).toString();
+        } else if ((end = emailAutolinkEnd(start)) > 0) {
+            target = QStringLiteral("mailto:") + m_text.sliced(start, end - start).toString();
+        } else {
+            m_pendingText += u'<';
+            return position + 1;
+        }
+        appendLink(target, m_text.sliced(start, end - start));
+        return end + 1;
+    }
+
+    // The position of the closing ">" of a URI autolink starting at `start`, or -1.
+    qsizetype schemeAutolinkEnd(qsizetype start) const
+    {
+        qsizetype end = start;
+        while (end < m_text.size() && end - start <= 32
+               && (isAsciiAlphanumeric(m_text[end].unicode()) || m_text[end] == u'+'
+                   || m_text[end] == u'.' || m_text[end] == u'-'))
+            ++end;
+        const qsizetype schemeLength = end - start;
+        if (schemeLength < 2 || schemeLength > 32 || !m_text[start].isLetter() || end >= m_text.size()
+            || m_text[end] != u':')
+            return -1;
+        for (++end; end < m_text.size(); ++end) {
+            const char16_t c = m_text[end].unicode();
+            if (c == u'>')
+                return end;
+            if (c <= u' ' || c == u'<' || c == 0x7f)
+                return -1;
+        }
+        return -1;
+    }
+
+    qsizetype emailAutolinkEnd(qsizetype start) const
+    {
+        static const QStringView localSpecials = u".!#$%&'*+/=?^_`{|}~-";
+        qsizetype end = start;
+        while (end < m_text.size()
+               && (isAsciiAlphanumeric(m_text[end].unicode()) || localSpecials.contains(m_text[end])))
+            ++end;
+        if (end == start || end >= m_text.size() || m_text[end] != u'@')
+            return -1;
+        // Host labels: letters, digits and inner hyphens, separated by dots.
+        qsizetype labelStart = ++end;
+        for (; end < m_text.size(); ++end) {
+            const char16_t c = m_text[end].unicode();
+            if (isAsciiAlphanumeric(c) || (c == u'-' && end > labelStart))
+                continue;
+            if (end == labelStart || m_text[end - 1] == u'-')
+                return -1;
+            if (c == u'>')
+                return end;
+            if (c != u'.')
+                return -1;
+            labelStart = end + 1;
+        }
+        return -1;
+    }
+
+    // "https://…", "http://…" and "www.…" in running text, as GitHub reads them.
+    qsizetype parseBareAutolink(qsizetype position)
+    {
+        const QStringView rest = m_text.sliced(position);
+        const qsizetype prefixLength = rest.startsWith(u"https://") ? 8
+            : rest.startsWith(u"http://")                           ? 7
+            : rest.startsWith(u"www.")                              ? 4
+                                                                    : 0;
+        const bool afterBoundary = position == 0 || isUnicodeWhitespace(codePointBefore(m_text, position))
+            || QStringView(u"*_~(").contains(m_text[position - 1]);
+        const qsizetype end = prefixLength > 0 && afterBoundary ? bareLinkEnd(position, prefixLength) : -1;
+        if (end < 0) {
+            m_pendingText += m_text[position];
+            return position + 1;
+        }
+        const QStringView shown = m_text.sliced(position, end - position);
+        appendLink(prefixLength == 4 ? QStringLiteral("http://") + shown.toString() : shown.toString(), shown);
+        return end;
+    }
+
+    qsizetype bareLinkEnd(qsizetype position, qsizetype prefixLength) const
+    {
+        const bool www = prefixLength == 4;
+        const qsizetype domainStart = position + (www ? 0 : prefixLength);
+        qsizetype domainEnd = position + prefixLength;
+        while (domainEnd < m_text.size()
+               && (m_text[domainEnd].isLetterOrNumber() || m_text[domainEnd] == u'-'
+                   || m_text[domainEnd] == u'_' || m_text[domainEnd] == u'.'))
+            ++domainEnd;
+        // A full stop or underscore at the end belongs to the sentence. The domain is checked
+        // before the rest is scanned, so that failed attempts cost only their domain.
+        QStringView domain = m_text.sliced(domainStart, domainEnd - domainStart);
+        while (!domain.isEmpty() && (domain.back() == u'.' || domain.back() == u'_'))
+            domain.chop(1);
+        if (!isLinkDomain(domain, www))
+            return -1;
+
+        // Inside an open "[", a "]" ends the address so that the link around it can close.
+        const bool insideBrackets = !m_brackets.isEmpty();
+        qsizetype end = domainEnd;
+        while (end < m_text.size() && !isUnicodeWhitespace(m_text[end].unicode()) && m_text[end] != u'<'
+               && !(insideBrackets && m_text[end] == u']'))
+            ++end;
+        return trimLinkEnd(position, end);
+    }
+
+    static bool isLinkDomain(QStringView domain, bool needsDot)
+    {
+        const QList<QStringView> labels = domain.split(u'.');
+        if (domain.isEmpty() || (needsDot && labels.size() < 2) || labels.back().isEmpty())
+            return false;
+        // Underscores are tolerated in sub-domains only, never in the last two labels.
+        for (qsizetype i = qMax<qsizetype>(0, labels.size() - 2); i < labels.size(); ++i) {
+            if (labels[i].contains(u'_'))
+                return false;
+        }
+        return true;
+    }
+
+    // Punctuation that ends a sentence is not part of an address, nor is a ")" that closes a
+    // parenthesis opened before it.
+    qsizetype trimLinkEnd(qsizetype start, qsizetype end) const
+    {
+        static const QStringView trailing = u"?!.,:*_~'\"";
+        qsizetype opened = 0;
+        qsizetype closed = 0;
+        for (qsizetype i = start; i < end; ++i) {
+            opened += m_text[i] == u'(';
+            closed += m_text[i] == u')';
+        }
+        while (end > start) {
+            const QChar last = m_text[end - 1];
+            if (trailing.contains(last)) {
+                --end;
+            } else if (last == u')' && closed > opened) {
+                --end;
+                --closed;
+            } else {
+                break;
+            }
+        }
+        return end;
+    }
+
+    void appendLink(const QString &target, QStringView shown)
+    {
+        appendPiece(linkStartPiece(liveTarget(target)));
+        appendPiece(textPiece(shown.toString()));
+        appendPiece(linkEndPiece());
+    }
+
+    void flushText()
+    {
+        if (m_pendingText.isEmpty())
+            return;
+        m_pieces.append(textPiece(std::move(m_pendingText)));
+        m_pendingText = QString();
+    }
+
+    int appendPiece(Piece piece)
+    {
+        flushText();
+        m_pieces.append(std::move(piece));
+        return int(m_pieces.size() - 1);
+    }
+
+    void appendDelimiter(int piece)
+    {
+        m_pieces[piece].previous = m_lastDelimiter;
+        if (m_lastDelimiter >= 0)
+            m_pieces[m_lastDelimiter].next = piece;
+        m_lastDelimiter = piece;
+    }
+
+    void removeDelimiter(int piece)
+    {
+        Piece &run = m_pieces[piece];
+        if (run.previous >= 0)
+            m_pieces[run.previous].next = run.next;
+        if (run.next >= 0)
+            m_pieces[run.next].previous = run.previous;
+        if (m_lastDelimiter == piece)
+            m_lastDelimiter = run.previous;
+        run.previous = run.next = -1;
+    }
+
+    static bool canPair(const Piece &opener, const Piece &closer)
+    {
+        if (!opener.canOpen || opener.delimiter != closer.delimiter)
+            return false;
+        if (closer.delimiter == u'~')
+            return opener.length == closer.length;
+        // A run that can both open and close pairs only if the lengths do not add up to a
+        // multiple of three, unless both are: "*a**b*" is not "a" in italics and "b" in bold.
+        const bool eitherBoth = closer.canOpen || opener.canClose;
+        const int sum = opener.originalLength % 3 + closer.originalLength % 3;
+        return !(eitherBoth && sum % 3 == 0 && !(opener.originalLength % 3 == 0 && closer.originalLength % 3 == 0));
+    }
+
+    static int kindIndex(char16_t delimiter)
+    {
+        return delimiter == u'*' ? 0 : delimiter == u'_' ? 1 : 2;
+    }
+
+    // Pairs the delimiter runs after `bottom` (a delimiter piece, or -1 for all of them), then
+    // drops them from the list: whatever did not pair stays text.
+    void processEmphasis(int bottom)
+    {
+        // The lowest opener worth looking at again, per kind, closer length modulo 3 and
+        // whether the closer can also open. It keeps the search linear.
+        int openersBottom[3][3][2];
+        for (auto &byKind : openersBottom)
+            for (auto &byLength : byKind)
+                byLength[0] = byLength[1] = bottom;
+
+        int closer = m_lastDelimiter;
+        if (closer == bottom)
+            return;
+        while (closer >= 0 && m_pieces[closer].previous != bottom)
+            closer = m_pieces[closer].previous;
+
+        while (closer >= 0) {
+            Piece &close = m_pieces[closer];
+            if (!close.canClose) {
+                closer = close.next;
+                continue;
+            }
+            int &floor = openersBottom[kindIndex(close.delimiter)][close.originalLength % 3][close.canOpen];
+            int opener = close.previous;
+            while (opener >= 0 && opener != bottom && opener != floor && !canPair(m_pieces[opener], close))
+                opener = m_pieces[opener].previous;
+
+            if (opener < 0 || opener == bottom || opener == floor) {
+                floor = close.previous;
+                const int following = close.next;
+                if (!close.canOpen)
+                    removeDelimiter(closer);
+                closer = following;
+                continue;
+            }
+
+            Piece &open = m_pieces[opener];
+            int used = 1;
+            StyleIndex style = EmphasisIndex;
+            if (close.delimiter == u'~') {
+                used = close.length;
+                style = StrikethroughIndex;
+            } else if (close.length >= 2 && open.length >= 2) {
+                used = 2;
+                style = StrongIndex;
+            }
+            open.length -= used;
+            close.length -= used;
+            ++open.opens[style];
+            ++close.closes[style];
+            for (int inner = open.next; inner != closer;) {
+                const int following = m_pieces[inner].next;
+                removeDelimiter(inner);
+                inner = following;
+            }
+            if (open.length == 0)
+                removeDelimiter(opener);
+            if (close.length == 0) {
+                const int following = close.next;
+                removeDelimiter(closer);
+                closer = following;
+            }
+        }
+        while (m_lastDelimiter >= 0 && m_lastDelimiter != bottom)
+            removeDelimiter(m_lastDelimiter);
+    }
+
+    QList<InlineSpan> collectSpans() const
+    {
+        QList<InlineSpan> spans;
+        std::array<int, StyleCount> depth{};
+        QStringList links;
+
+        const auto append = [&](const QString &text, InlineStyles extra) {
+            if (text.isEmpty())
+                return;
+            InlineStyles styles = extra;
+            for (int style = 0; style < StyleCount; ++style) {
+                if (depth[style] > 0)
+                    styles |= styleOfIndex[style];
+            }
+            const QString link = links.isEmpty() ? QString() : links.last();
+            if (!spans.isEmpty() && spans.last().styles == styles && spans.last().link == link)
+                spans.last().text += text;
+            else
+                spans.append({text, styles, link});
+        };
+
+        for (const Piece &piece : m_pieces) {
+            switch (piece.kind) {
+            case PieceKind::Text:
+                append(piece.text, piece.styles);
+                break;
+            case PieceKind::Delimiter:
+                // Closing matches take the run's first characters, opening ones its last.
+                for (int style = 0; style < StyleCount; ++style)
+                    depth[style] -= piece.closes[style];
+                append(QString(piece.length, QChar(piece.delimiter)), {});
+                for (int style = 0; style < StyleCount; ++style)
+                    depth[style] += piece.opens[style];
+                break;
+            case PieceKind::LinkStart:
+                links.append(piece.link);
+                break;
+            case PieceKind::LinkEnd:
+                links.removeLast();
+                break;
+            }
+        }
+        return spans;
+    }
+
+    const QStringView m_text;
+    BacktickRuns m_backticks;
+    QList<Piece> m_pieces;
+    QString m_pendingText;
+    int m_lastDelimiter = -1;
+    QList<Bracket> m_brackets;
+};
+
+} // namespace
+
+QList<InlineSpan> inlineSpans(QStringView text)
+{
+    return InlineParser(text).spans();
+}
+
+} // namespace Markdown

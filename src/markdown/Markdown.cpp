@@ -1,0 +1,454 @@
+#include "markdown/Markdown.h"
+
+#include "markdown/Characters.h"
+
+#include <algorithm>
+#include <limits>
+
+using Characters::isBoundary;
+using Characters::isCharacterAt;
+using Characters::trimmed;
+
+namespace Markdown {
+
+namespace {
+
+const QString bulletMarker = QStringLiteral("\u2022");
+const QString openTaskMarker = QStringLiteral("\u2610");
+// The ballot box with check in text presentation, so that it is drawn like the open box.
+const QString doneTaskMarker = QStringLiteral("\u2611\uFE0E");
+
+constexpr QStringView backtickFence = u"```";
+constexpr QStringView tildeFence = u"~~~";
+
+// The lines of a text, split at "\n", read forward on demand. A "\r\n" pair counts as one "\n";
+// a lone "\r" is ordinary text. The parser looks at most one line past the line it is on and
+// never returns more than one line back, so two lines are all that is kept.
+class LineReader
+{
+public:
+    explicit LineReader(QStringView text) : m_text(text) { advance(); }
+
+    // Whether the text has a line with this index.
+    bool has(qsizetype index)
+    {
+        while (m_index < index && m_restStart >= 0)
+            advance();
+        return index <= m_index;
+    }
+
+    QStringView at(qsizetype index)
+    {
+        has(index);
+        Q_ASSERT(index == m_index || index == m_index - 1);
+        return index == m_index ? m_current : m_previous;
+    }
+
+private:
+    void advance()
+    {
+        m_previous = m_current;
+        ++m_index;
+        const qsizetype start = m_restStart;
+        const qsizetype end = Characters::find(m_text, u'\n', start);
+        if (end < 0) {
+            m_current = m_text.sliced(start);
+            m_restStart = -1;
+            return;
+        }
+        const qsizetype lineEnd = end > start && m_text[end - 1] == u'\r' ? end - 1 : end;
+        m_current = m_text.sliced(start, lineEnd - start);
+        m_restStart = end + 1;
+    }
+
+    const QStringView m_text;
+    // Where the line after the current one starts, or -1 after the last line.
+    qsizetype m_restStart = 0;
+    qsizetype m_index = -1;
+    QStringView m_current;
+    QStringView m_previous;
+};
+
+// The fence a trimmed line starts with, or an empty view. Backticks are tested first.
+QStringView fenceOf(QStringView trimmedLine)
+{
+    for (const QStringView fence : {backtickFence, tildeFence}) {
+        if (Characters::startsWith(trimmedLine, fence))
+            return fence;
+    }
+    return {};
+}
+
+// Whether a trimmed line cannot continue a paragraph or a list item because it is blank or
+// starts a block of its own (a list item is checked by the caller, on the raw line).
+bool endsRunningText(QStringView trimmedLine)
+{
+    return trimmedLine.isEmpty() || !fenceOf(trimmedLine).isEmpty() || heading(trimmedLine)
+        || isRule(trimmedLine) || Characters::startsWith(trimmedLine, u">");
+}
+
+bool startsWithSpaceOrTab(QStringView line)
+{
+    return isCharacterAt(line, 0, u' ') || isCharacterAt(line, 0, u'\t');
+}
+
+std::optional<ListItem> bulletItem(QStringView rest, int level)
+{
+    const char16_t mark = rest[0].unicode();
+    if ((mark != u'-' && mark != u'*' && mark != u'+') || !isBoundary(rest, 1)
+        || !isCharacterAt(rest, 1, u' '))
+        return std::nullopt;
+
+    const QStringView content = rest.sliced(2);
+    if (Characters::startsWith(content, u"[ ] "))
+        return ListItem{openTaskMarker, content.sliced(4).toString(), level};
+    if (content.size() >= 4 && content[0] == u'[' && (content[1] == u'x' || content[1] == u'X')
+        && content[2] == u']' && content[3] == u' ' && isBoundary(content, 4))
+        return ListItem{doneTaskMarker, content.sliced(4).toString(), level};
+    return ListItem{bulletMarker, content.toString(), level};
+}
+
+// Digits of any script count, as do other numeric characters such as "½".
+bool isNumericAt(QStringView text, qsizetype position)
+{
+    const QChar first = text[position];
+    if (first.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
+        return QChar::isNumber(QChar::surrogateToUcs4(first, text[position + 1]));
+    return first.isNumber();
+}
+
+std::optional<ListItem> numberedItem(QStringView rest, int level)
+{
+    constexpr int maximumDigits = 9;
+    qsizetype end = 0;
+    int digits = 0;
+    while (end < rest.size() && digits <= maximumDigits && isNumericAt(rest, end)) {
+        end = Characters::characterEnd(rest, end);
+        ++digits;
+    }
+    if (digits == 0 || digits > maximumDigits)
+        return std::nullopt;
+    if (!isCharacterAt(rest, end, u'.') && !isCharacterAt(rest, end, u')'))
+        return std::nullopt;
+    if (!isCharacterAt(rest, end + 1, u' '))
+        return std::nullopt;
+    // The number is kept as written; the delimiter is always drawn as a full stop.
+    return ListItem{rest.first(end).toString() + u'.', rest.sliced(end + 2).toString(), level};
+}
+
+// Each parse step takes the lines from index `i`, appends its block and returns the index of
+// the first line it did not consume.
+class Parser
+{
+public:
+    explicit Parser(QStringView text) : m_lines(text)
+    {
+        // A block takes a hundred characters or more in typical replies: a close guess spares
+        // most regrowth of the list.
+        constexpr qsizetype typicalBlockLength = 100;
+        m_blocks.reserve(text.size() / typicalBlockLength + 1);
+    }
+
+    QList<Block> blocks() &&
+    {
+        qsizetype i = 0;
+        while (m_lines.has(i))
+            i = parseBlockAt(i);
+        return std::move(m_blocks);
+    }
+
+private:
+    qsizetype parseBlockAt(qsizetype i)
+    {
+        const QStringView line = m_lines.at(i);
+        const QStringView trimmedLine = trimmed(line);
+        if (trimmedLine.isEmpty())
+            return i + 1;
+        if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
+            return parseCode(i, trimmedLine, fence);
+        if (std::optional<Heading> found = heading(trimmedLine)) {
+            m_blocks.append(std::move(*found));
+            return i + 1;
+        }
+        if (isRule(trimmedLine)) {
+            m_blocks.append(Rule{});
+            return i + 1;
+        }
+        if (Characters::startsWith(trimmedLine, u">"))
+            return parseQuote(i);
+        if (startsTable(i, trimmedLine))
+            return parseTable(i, trimmedLine);
+        if (std::optional<ListItem> item = listItem(line))
+            return parseList(i, std::move(*item));
+        return parseParagraph(i, trimmedLine);
+    }
+
+    // Only the same fence closes a block; without one the code runs to the end of the text.
+    qsizetype parseCode(qsizetype i, QStringView opening, QStringView fence)
+    {
+        m_parts.clear();
+        qsizetype next = i + 1;
+        for (; m_lines.has(next); ++next) {
+            if (Characters::startsWith(trimmed(m_lines.at(next)), fence))
+                break;
+            m_parts.append(m_lines.at(next));
+        }
+        m_blocks.append(Code{trimmed(opening.sliced(fence.size())).toString(), joinedParts()});
+        return m_lines.has(next) ? next + 1 : next;
+    }
+
+    // A doubled ">" loses only its first ">", so nested quotes stay visible in the text.
+    qsizetype parseQuote(qsizetype i)
+    {
+        m_parts.clear();
+        qsizetype next = i;
+        for (; m_lines.has(next); ++next) {
+            const QStringView trimmedLine = trimmed(m_lines.at(next));
+            if (!Characters::startsWith(trimmedLine, u">"))
+                break;
+            m_parts.append(trimmed(trimmedLine.sliced(1)));
+        }
+        m_blocks.append(Quote{joinedParts()});
+        return next;
+    }
+
+    bool startsTable(qsizetype i, QStringView trimmedLine)
+    {
+        // The separator test usually fails at the next line's first character; the search for
+        // a "|" reads the whole line, so it comes second.
+        return m_lines.has(i + 1) && isTableSeparator(m_lines.at(i + 1))
+            && Characters::contains(trimmedLine, u'|');
+    }
+
+    qsizetype parseTable(qsizetype i, QStringView trimmedLine)
+    {
+        Table block{tableCells(trimmedLine), {}};
+        qsizetype next = i + 2;
+        for (; m_lines.has(next); ++next) {
+            const QStringView row = trimmed(m_lines.at(next));
+            if (row.isEmpty() || !Characters::contains(row, u'|'))
+                break;
+            block.rows.append(tableCells(row));
+        }
+        m_blocks.append(std::move(block));
+        return next;
+    }
+
+    qsizetype parseList(qsizetype i, ListItem first)
+    {
+        List block{{std::move(first)}};
+        qsizetype next = i + 1;
+        for (; m_lines.has(next); ++next) {
+            const QStringView line = m_lines.at(next);
+            if (std::optional<ListItem> item = listItem(line)) {
+                block.items.append(std::move(*item));
+                continue;
+            }
+            const QStringView trimmedLine = trimmed(line);
+            if (endsRunningText(trimmedLine) || !startsWithSpaceOrTab(line))
+                break;
+            QString &text = block.items.last().text;
+            text += u'\n';
+            text += trimmedLine;
+        }
+        m_blocks.append(std::move(block));
+        return next;
+    }
+
+    // Later lines are never table headers: a "|" inside a paragraph is text.
+    qsizetype parseParagraph(qsizetype i, QStringView trimmedLine)
+    {
+        m_parts = {trimmedLine};
+        qsizetype next = i + 1;
+        for (; m_lines.has(next); ++next) {
+            const QStringView line = m_lines.at(next);
+            const QStringView nextTrimmed = trimmed(line);
+            if (endsRunningText(nextTrimmed) || listItem(line))
+                break;
+            m_parts.append(nextTrimmed);
+        }
+        m_blocks.append(Paragraph{joinedParts()});
+        return next;
+    }
+
+    // The collected parts joined with "\n", built in one allocation.
+    QString joinedParts() const
+    {
+        if (m_parts.isEmpty())
+            return QString();
+        qsizetype size = m_parts.size() - 1;
+        for (const QStringView part : m_parts)
+            size += part.size();
+        QString text(size, Qt::Uninitialized);
+        QChar *out = text.data();
+        for (qsizetype k = 0; k < m_parts.size(); ++k) {
+            if (k > 0)
+                *out++ = u'\n';
+            out = std::copy(m_parts[k].begin(), m_parts[k].end(), out);
+        }
+        return text;
+    }
+
+    LineReader m_lines;
+    QList<Block> m_blocks;
+    // The lines of the block being read, kept between blocks for their capacity.
+    QList<QStringView> m_parts;
+};
+
+size_t hashOf(const Paragraph &block, size_t seed)
+{
+    return qHash(block.text, seed);
+}
+
+size_t hashOf(const Heading &block, size_t seed)
+{
+    return qHashMulti(seed, block.level, block.text);
+}
+
+size_t hashOf(const List &block, size_t seed)
+{
+    return qHashRange(block.items.begin(), block.items.end(), seed);
+}
+
+size_t hashOf(const Quote &block, size_t seed)
+{
+    return qHash(block.text, seed);
+}
+
+size_t hashOf(const Code &block, size_t seed)
+{
+    return qHashMulti(seed, block.language, block.code);
+}
+
+size_t hashOf(const Table &block, size_t seed)
+{
+    return qHashMulti(seed, block.header, block.rows);
+}
+
+size_t hashOf(const Rule &, size_t seed)
+{
+    return seed;
+}
+
+} // namespace
+
+QList<Block> parse(const QString &text)
+{
+    return Parser(text).blocks();
+}
+
+std::optional<Heading> heading(QStringView trimmedLine)
+{
+    constexpr qsizetype maximumLevel = 6;
+    qsizetype level = 0;
+    while (level <= maximumLevel && level < trimmedLine.size() && trimmedLine[level] == u'#')
+        ++level;
+    // A "#" carrying a combining mark is another character, so it is not counted.
+    if (level > 0 && !isBoundary(trimmedLine, level))
+        --level;
+    if (level == 0 || level > maximumLevel)
+        return std::nullopt;
+
+    const QStringView rest = trimmedLine.sliced(level);
+    if (!rest.isEmpty() && !isCharacterAt(rest, 0, u' '))
+        return std::nullopt;
+    QStringView text = trimmed(rest);
+    while (Characters::endsWith(text, u'#'))
+        text.chop(1);
+    return Heading{int(level), trimmed(text).toString()};
+}
+
+bool isRule(QStringView trimmedLine)
+{
+    char16_t marker = 0;
+    int count = 0;
+    for (qsizetype i = 0; i < trimmedLine.size(); ++i) {
+        const char16_t c = trimmedLine[i].unicode();
+        if (c != u' ' && c != u'-' && c != u'*' && c != u'_')
+            return false;
+        if (!isBoundary(trimmedLine, i + 1))
+            return false;
+        if (c == u' ')
+            continue;
+        if (marker == 0)
+            marker = c;
+        else if (c != marker)
+            return false;
+        ++count;
+    }
+    return count >= 3;
+}
+
+std::optional<ListItem> listItem(QStringView rawLine)
+{
+    qsizetype width = 0;
+    qsizetype indent = 0;
+    for (; indent < rawLine.size(); ++indent) {
+        if (rawLine[indent] == u'\t')
+            width += 4;
+        else if (isCharacterAt(rawLine, indent, u' '))
+            width += 1;
+        else
+            break;
+    }
+    const QStringView rest = rawLine.sliced(indent);
+    if (rest.isEmpty())
+        return std::nullopt;
+
+    const int level = int(qMin<qsizetype>(width / 2, std::numeric_limits<int>::max()));
+    if (std::optional<ListItem> item = bulletItem(rest, level))
+        return item;
+    return numberedItem(rest, level);
+}
+
+bool isTableSeparator(QStringView rawLine)
+{
+    const QStringView row = trimmed(rawLine);
+    bool hasDash = false;
+    bool hasPipe = false;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const char16_t c = row[i].unicode();
+        if (c != u'|' && c != u'-' && c != u':' && c != u' ')
+            return false;
+        if (!isBoundary(row, i + 1))
+            return false;
+        hasDash = hasDash || c == u'-';
+        hasPipe = hasPipe || c == u'|';
+    }
+    return hasDash && hasPipe;
+}
+
+QStringList tableCells(QStringView line)
+{
+    QStringView row = trimmed(line);
+    if (isCharacterAt(row, 0, u'|'))
+        row = row.sliced(1);
+    if (Characters::endsWith(row, u'|'))
+        row.chop(1);
+
+    // There is no escape for "|": one inside a code span splits the cell too.
+    QStringList cells;
+    cells.reserve(std::count(row.begin(), row.end(), u'|') + 1);
+    qsizetype start = 0;
+    for (qsizetype at = Characters::find(row, u'|'); at >= 0; at = Characters::find(row, u'|', at + 1)) {
+        if (!isBoundary(row, at) || !isBoundary(row, at + 1))
+            continue;
+        cells.append(trimmed(row.sliced(start, at - start)).toString());
+        start = at + 1;
+    }
+    cells.append(trimmed(row.sliced(start)).toString());
+    return cells;
+}
+
+size_t qHash(const ListItem &item, size_t seed)
+{
+    return qHashMulti(seed, item.marker, item.text, item.level);
+}
+
+size_t qHash(const Block &block, size_t seed)
+{
+    const size_t caseSeed = qHashMulti(seed, block.index());
+    return std::visit([caseSeed](const auto &value) { return hashOf(value, caseSeed); }, block);
+}
+
+} // namespace Markdown

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+// The user's preferences store: the model choices and the selected tab. The app and the
+// `tovanir` command name the same organization and application, so they share one store
+// whatever QCoreApplication names they run under. Every change is written at once.
+class Preferences
+{
+public:
+    Preferences();
+
+    // The stored string, or the fallback when the key is absent or holds something else.
+    QString string(const QString &key, const QString &fallback) const;
+    void setString(const QString &key, const QString &value);
+
+    // The stored list, or an empty list when the key is absent.
+    QStringList stringList(const QString &key) const;
+    void setStringList(const QString &key, const QStringList &value);
+
+private:
+    QSettings m_settings;
+};

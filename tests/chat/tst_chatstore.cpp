@@ -1,0 +1,253 @@
+#include "StandIn.h"
+#include "TestEnvironment.h"
+#include "chat/ChatStore.h"
+#include "openai/ReplyEngine.h"
+#include "storage/DataDirectory.h"
+#include "storage/JsonFields.h"
+#include "storage/SettingsStore.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+QStringList blobNames() { return QDir(blobDirectory()).entryList(QDir::Files); }
+
+QList<Message> savedConversation()
+{
+    const auto document = readDocument(u"conversation.json"_s);
+    return document ? JsonFields::listFromJson<Message>(document->array()).value_or(QList<Message>()) : QList<Message>();
+}
+
+QJsonObject fault(const char *route, const QJsonObject &answer, int count = 1)
+{
+    QJsonObject object = answer;
+    object.insert("route"_L1, QLatin1StringView(route));
+    object.insert("count"_L1, count);
+    return object;
+}
+
+const QJsonObject hang{{"delayMs"_L1, 600000}};
+// A success answer that is not a response: no usable answer, exactly once per poll.
+const QJsonObject noUsableAnswer{{"status"_L1, 200}, {"body"_L1, "not a response"_L1}};
+
+// The input of a logged create request, without the system prompt's date.
+QJsonArray loggedInput(const QJsonObject &request)
+{
+    QJsonArray input = QJsonDocument::fromJson(request.value("body"_L1).toString().toUtf8()).object().value("input"_L1).toArray();
+    input.removeFirst();
+    return input;
+}
+} // namespace
+
+class ChatStoreTest : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<StandIn> m_standIn;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<ChatStore> m_chat;
+
+    void startStores()
+    {
+        m_chat.reset();
+        m_settings = std::make_unique<SettingsStore>();
+        m_settings->useAPIKeyForThisRun(u"sk-standin"_s);
+        m_chat = std::make_unique<ChatStore>(m_settings.get());
+    }
+
+    void waitForReply() { runBlocking(m_chat->waitUntilIdle()); }
+    Message last() const { return m_chat->messages().last(); }
+    int creates() const { return int(m_standIn->requests(u"POST"_s, u"/v1/responses"_s).size()) - cancels(); }
+    int cancels() const
+    {
+        int count = 0;
+        for (const QJsonObject &request : m_standIn->requests(u"POST"_s, u"/v1/responses/"_s))
+            count += request.value("path"_L1).toString().endsWith(u"/cancel"_s);
+        return count;
+    }
+
+private slots:
+    void initTestCase() { ReplyEngine::setPollIntervalForTesting(10ms); }
+
+    void init()
+    {
+        m_chat.reset();
+        TestEnvironment::current().clearAppData();
+        m_standIn = std::make_unique<StandIn>(QStringList{u"--polls"_s, u"2"_s});
+        m_standIn->exportBaseUrls();
+        startStores();
+    }
+
+    void sendBeforeLoadDoesNothing()
+    {
+        m_chat->send(u"hi"_s, {});
+        QVERIFY(m_chat->messages().isEmpty());
+        QVERIFY(m_standIn->log().isEmpty());
+    }
+
+    void replyIsSavedWhenDone()
+    {
+        m_chat->load();
+        m_chat->send(u"hello"_s, {});
+        QCOMPARE(m_chat->messages().size(), 2);
+        QVERIFY(m_chat->pendingReply());
+        QCOMPARE(savedConversation().size(), 2); // saved before the request goes out
+        waitForReply();
+        QCOMPARE(last().status, Message::Status::Done);
+        QVERIFY(last().text.contains(u"hello"_s));
+        QCOMPARE(savedConversation(), m_chat->messages());
+    }
+
+    void sendWhileAReplyIsPendingIsIgnored()
+    {
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", hang)}}});
+        m_chat->load();
+        m_chat->send(u"first"_s, {});
+        m_chat->send(u"second"_s, {});
+        QCOMPARE(m_chat->messages().size(), 2);
+        m_chat->stop();
+        waitForReply();
+    }
+
+    void stopDuringCreateSendsNoCancel()
+    {
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", hang)}}});
+        m_chat->load();
+        m_chat->send(u"hello"_s, {});
+        QTRY_COMPARE(creates(), 1);
+        m_chat->stop();
+        waitForReply();
+        QCOMPARE(last().status, Message::Status::Cancelled);
+        QVERIFY(!last().phase && !last().responseId && !last().error);
+        QCOMPARE(savedConversation().last().status, Message::Status::Cancelled);
+        QCOMPARE(cancels(), 0);
+    }
+
+    void stopDuringPollingSendsOneCancel()
+    {
+        m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 100000}});
+        m_chat->load();
+        m_chat->send(u"hello"_s, {});
+        QTRY_VERIFY(last().responseId.has_value());
+        m_chat->stop();
+        waitForReply();
+        QTRY_COMPARE(cancels(), 1);
+        QCOMPARE(last().status, Message::Status::Cancelled);
+        QCOMPARE(savedConversation().last().status, Message::Status::Cancelled);
+        QTest::qWait(50); // a late poll, had one been made, would have arrived by now
+        QCOMPARE(cancels(), 1);
+        QCOMPARE(last().status, Message::Status::Cancelled);
+    }
+
+    void retryOfAResumableFailureResumesTheSameResponse()
+    {
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("poll", noUsableAnswer, 8)}}});
+        m_chat->load();
+        m_chat->send(u"hello"_s, {});
+        waitForReply();
+        QCOMPARE(last().status, Message::Status::Failed);
+        QVERIFY(last().error->resumable);
+        const Message failed = last();
+
+        m_chat->retry();
+        QCOMPARE(last().id, failed.id);
+        QCOMPARE(last().status, Message::Status::Pending);
+        QCOMPARE(last().responseId, failed.responseId);
+        waitForReply();
+        QCOMPARE(last().status, Message::Status::Done);
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(creates(), 1);
+    }
+
+    void retryAfterARejectedKeySendsTheSameHistoryAgain()
+    {
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", {{"status"_L1, 401},
+            {"body"_L1, R"({"error":{"message":"Incorrect API key provided.","code":"invalid_api_key"}})"_L1}})}}});
+        m_chat->load();
+        m_chat->send(u"hello"_s, {});
+        waitForReply();
+        QCOMPARE(last().status, Message::Status::Failed);
+        QVERIFY(last().error->auth);
+        QVERIFY(!last().error->resumable);
+        const QUuid failedId = last().id;
+
+        m_chat->retry();
+        QVERIFY(last().id != failedId);
+        QCOMPARE(m_chat->messages().size(), 2);
+        waitForReply();
+        QCOMPARE(last().status, Message::Status::Done);
+        const QList<QJsonObject> posts = m_standIn->requests(u"POST"_s, u"/v1/responses"_s);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(loggedInput(posts[1]), loggedInput(posts[0]));
+    }
+
+    void retryIgnoresAnythingButAFailedLastReply()
+    {
+        m_chat->load();
+        m_chat->retry();
+        m_chat->send(u"hello"_s, {});
+        waitForReply();
+        m_chat->retry();
+        QCOMPARE(m_chat->messages().size(), 2);
+        QCOMPARE(creates(), 1);
+    }
+
+    void newChatDuringAReplyLeavesNothingBehind()
+    {
+        m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 100000}});
+        m_chat->load();
+        const StoredFile photo = StoredFile::save("photo", u"image/jpeg"_s);
+        m_chat->send(u"draw this"_s, {photo});
+        QTRY_VERIFY(last().responseId.has_value());
+        m_chat->newChat();
+        QVERIFY(m_chat->messages().isEmpty());
+        waitForReply();
+        QVERIFY(savedConversation().isEmpty());
+        QVERIFY(readDocument(u"conversation.json"_s));
+        QVERIFY(blobNames().isEmpty());
+        QTRY_COMPARE(cancels(), 1);
+    }
+
+    void launchResumesAPendingReplyWithAResponseId()
+    {
+        Message user = Message::user(u"hello"_s, {});
+        Message pending = Message::pendingReply();
+        pending.responseId = runBlocking(OpenAIClient(u"sk-standin"_s).createResponse(R"({"model":"m","background":true,"input":[{"role":"user","content":[{"type":"input_text","text":"resumed"}]}]})")).response.id;
+        writeDocument(QJsonDocument(JsonFields::toArray(QList<Message>{user, pending})), u"conversation.json"_s);
+
+        startStores();
+        m_chat->load();
+        QVERIFY(m_chat->hasRunningTask());
+        waitForReply();
+        QCOMPARE(last().status, Message::Status::Done);
+        QVERIFY(last().text.contains(u"resumed"_s));
+        QCOMPARE(creates(), 1);
+    }
+
+    void launchFailsAPendingReplyThatNeverReachedTheService()
+    {
+        const QList<Message> saved{Message::user(u"hello"_s, {}), Message::pendingReply()};
+        writeDocument(QJsonDocument(JsonFields::toArray(saved)), u"conversation.json"_s);
+        m_chat->load();
+        QCOMPARE(last().status, Message::Status::Failed);
+        QCOMPARE(last().error, (MessageError{u"The request was interrupted."_s, false, false}));
+        QCOMPARE(savedConversation().last().status, Message::Status::Failed);
+        QVERIFY(m_standIn->log().isEmpty());
+    }
+
+    void unreadableConversationLoadsEmpty()
+    {
+        writeDocument(QJsonDocument(QJsonArray{QJsonObject{{"role"_L1, "system"_L1}}}), u"conversation.json"_s);
+        m_chat->load();
+        QVERIFY(m_chat->loaded());
+        QVERIFY(m_chat->messages().isEmpty());
+        QVERIFY(m_chat->loadFailed());
+    }
+};
+
+TOVANIR_TEST_MAIN(ChatStoreTest)
+#include "tst_chatstore.moc"

@@ -1,0 +1,242 @@
+#include "StandIn.h"
+#include "TestEnvironment.h"
+#include "app/TovanirChatApp.h"
+#include "storage/DataDirectory.h"
+#include "storage/JsonFields.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct Result
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+QList<Message> savedConversation()
+{
+    const auto document = readDocument(u"conversation.json"_s);
+    return document ? JsonFields::listFromJson<Message>(document->array()).value_or(QList<Message>()) : QList<Message>();
+}
+
+QSet<QString> blobNames()
+{
+    const QStringList names = QDir(blobDirectory()).entryList(QDir::Files);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+QSet<QString> referencedNames()
+{
+    QSet<QString> names;
+    for (const Message &message : savedConversation())
+        for (const StoredFile &file : message.files())
+            names.insert(file.name);
+    return names;
+}
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<StandIn> m_standIn;
+    QTemporaryDir m_files;
+
+    void startProcess(QProcess &process, const QStringList &arguments, bool withKey = true)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"OPENAI_BASE_URL"_s, m_standIn->openAIBaseUrl());
+        environment.insert(u"GROQ_BASE_URL"_s, m_standIn->baseUrl());
+        environment.insert(u"TOVANIR_TEST_POLL_INTERVAL_MS"_s, u"20"_s);
+        environment.remove(u"OPENAI_API_KEY"_s);
+        if (withKey) {
+            environment.insert(u"OPENAI_API_KEY"_s, u"sk-standin"_s);
+        } else {
+            // Other tests may have left a key in the shared test keyring; this process sees none.
+            environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TOVANIR_CLI_PATH), arguments);
+        QVERIFY(process.waitForStarted());
+    }
+
+    Result run(const QStringList &arguments, bool withKey = true, const QByteArray &input = {})
+    {
+        QProcess process;
+        startProcess(process, arguments, withKey);
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(120000))
+            qFatal("tovanir %s did not finish", qPrintable(arguments.join(u' ')));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_files.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    int creates() const
+    {
+        int count = 0;
+        for (const QJsonObject &request : m_standIn->requests(u"POST"_s, u"/v1/responses"_s))
+            count += !request.value("path"_L1).toString().endsWith(u"/cancel"_s);
+        return count;
+    }
+
+private slots:
+    void init()
+    {
+        TestEnvironment::current().clearAppData();
+        m_standIn = std::make_unique<StandIn>();
+    }
+
+    void sendPrintsTheReplyAndItsImage()
+    {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        const QString photoPath = m_files.filePath(u"photo.png"_s);
+        QVERIFY(photo.save(photoPath));
+
+        const Result result = run({u"send"_s, u"--photo"_s, photoPath, u"draw a cat"_s});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.out.contains(u"draw a cat"_s));
+        const QStringList lines = result.out.trimmed().split(u'\n');
+        QVERIFY2(QImage(lines.last()).width() > 0, qPrintable(lines.last()));
+        const QList<Message> saved = savedConversation();
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0].photos.size(), 1);
+        QCOMPARE(saved[0].photos[0].mimeType, u"image/jpeg"_s); // an opaque PNG is sent as JPEG
+        QCOMPARE(saved[1].status, Message::Status::Done);
+
+        const Result shown = run({u"show"_s});
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY(shown.out.contains(u"draw a cat"_s));
+        const Result json = run({u"show"_s, u"--json"_s});
+        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().size(), 2);
+    }
+
+    void badInputIsExplained_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing photo") << QStringList{u"send"_s, u"--photo"_s, u"/nonexistent/photo.jpg"_s, u"hi"_s} << true
+                                       << u"Can't open the photo /nonexistent/photo.jpg."_s;
+        QTest::newRow("no key") << QStringList{u"send"_s, u"hi"_s} << false << u"No OpenAI API key is set."_s;
+        QTest::newRow("nothing to send") << QStringList{u"send"_s} << true << u"Say something"_s;
+        QTest::newRow("unknown option") << QStringList{u"send"_s, u"--colour"_s, u"hi"_s} << true << u"Unknown option --colour."_s;
+        QTest::newRow("bad model use") << QStringList{u"model"_s, u"sound"_s, u"x"_s} << true << u"tovanir model text ID"_s;
+    }
+
+    void badInputIsExplained()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withKey);
+        QFETCH(QString, message);
+        const Result result = run(arguments, withKey);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QVERIFY(m_standIn->log().isEmpty());
+        QVERIFY(savedConversation().isEmpty());
+    }
+
+    void unreadablePhotoIsExplained()
+    {
+        const QString notAnImage = writeFile(u"notes.jpg"_s, "just some text");
+        const Result result = run({u"send"_s, u"--photo"_s, notAnImage, u"hi"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"Couldn't read the photo"_s), qPrintable(result.err));
+        QVERIFY(blobNames().isEmpty());
+    }
+
+    void aFailedReplyExitsWithItsError()
+    {
+        m_standIn->script(QJsonObject{{"endings"_L1, QJsonArray{QJsonObject{{"status"_L1, "failed"_L1}, {"error"_L1, QJsonObject{{"message"_L1, "Model exploded"_L1}}}}}}});
+        const Result result = run({u"send"_s, u"hello"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.err.contains(u"Model exploded"_s));
+    }
+
+    void aSecondProcessLeavesTheDataFolderAlone()
+    {
+        writeDocument(QJsonDocument(JsonFields::toArray(QList<Message>{Message::user(u"mine"_s, {})})), u"conversation.json"_s);
+        const QByteArray before = readDocument(u"conversation.json"_s)->toJson();
+        TovanirChatApp owner;
+        const Result result = run({u"new"_s});
+        QVERIFY(result.exitCode != 0);
+        QVERIFY2(result.err.contains(u"Another Tovanir Chat"_s), qPrintable(result.err));
+        QCOMPARE(readDocument(u"conversation.json"_s)->toJson(), before);
+    }
+
+    void interruptStopsTheReplyWithOneCancel()
+    {
+        m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 1000000}});
+        QProcess process;
+        startProcess(process, {u"send"_s, u"hello"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(!savedConversation().isEmpty() && savedConversation().last().responseId, 20000);
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 130);
+        QCOMPARE(savedConversation().last().status, Message::Status::Cancelled);
+        QCOMPARE(m_standIn->requests(u"POST"_s, u"/v1/responses/"_s).size(), 1); // the cancel
+    }
+
+    void killedSendIsFinishedByResume()
+    {
+        m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 40}});
+        QProcess process;
+        startProcess(process, {u"send"_s, u"draw a house"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(!savedConversation().isEmpty() && savedConversation().last().responseId, 20000);
+        const QString responseId = *savedConversation().last().responseId;
+        ::kill(pid_t(process.processId()), SIGKILL);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(savedConversation().last().status, Message::Status::Pending);
+
+        const Result resumed = run({u"resume"_s});
+        QCOMPARE(resumed.exitCode, 0);
+        const Message reply = savedConversation().last();
+        QCOMPARE(reply.status, Message::Status::Done);
+        QCOMPARE(reply.responseId, std::optional(responseId));
+        QCOMPARE(reply.images.size(), 1);
+        QCOMPARE(creates(), 1);
+        QCOMPARE(blobNames(), referencedNames());
+    }
+
+    void keyIsReadFromStandardInput()
+    {
+        const Result rejected = run({u"key"_s, u"set"_s}, false, "sk-wrong\n");
+        QCOMPARE(rejected.exitCode, 1);
+        QVERIFY(rejected.err.contains(u"OpenAI rejected this API key."_s));
+        const Result stored = run({u"key"_s, u"set"_s}, false, "  sk-standin  \n");
+        QCOMPARE(stored.exitCode, 0);
+        QVERIFY(!stored.out.contains(u"sk-standin"_s) && !stored.err.contains(u"sk-standin"_s));
+    }
+
+    void modelsListsBothMenus()
+    {
+        const Result result = run({u"models"_s});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.out.contains(u"Text models:"_s));
+        QVERIFY(result.out.contains(u"Image models:"_s));
+        QVERIFY(result.out.contains(u"  gpt-5.2\n"_s) || result.out.contains(u"* gpt-5.2\n"_s));
+        QCOMPARE(run({u"model"_s, u"text"_s, u"gpt-5.2"_s}).exitCode, 0);
+        QVERIFY(run({u"models"_s}).out.contains(u"* gpt-5.2\n"_s));
+    }
+};
+
+TOVANIR_TEST_MAIN(CliTest)
+#include "tst_cli.moc"

@@ -1,0 +1,204 @@
+#include "TestEnvironment.h"
+#include "markdown/TerminalMarkdown.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString reply = uR"(# Release notes
+
+Version **2.0** brings a *new* parser and `faster` start-up times for everyone.
+
+- Added:
+  - dark mode
+  - [ ] export
+3) Fixed crash
+
+> Note: back up
+> your data first.
+
+```sh
+make install
+	echo done
+```
+
+| Name | Size | Kind |
+|------|-----:|------|
+| a.txt | 12 | text |
+| 日本.png |
+| b | 3 | bin | extra |
+
+---
+)"_s;
+
+QString line(int length)
+{
+    return QString(length, QChar(0x2500));
+}
+
+// The output without this renderer's own style sequences.
+QString withoutStyles(QString text)
+{
+    static const QRegularExpression style(u"\x1b\\[[0-9;]*m"_s);
+    return text.remove(style);
+}
+
+} // namespace
+
+class TerminalMarkdownTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rendersAReplyAsPlainText()
+    {
+        const QString expected = u"Release notes\n"
+                                 "\n"
+                                 "Version 2.0 brings a new parser and\n"
+                                 "faster start-up times for everyone.\n"
+                                 "\n"
+                                 "\u2022 Added:\n"
+                                 "  \u2022 dark mode\n"
+                                 "  \u2610 export\n"
+                                 "3. Fixed crash\n"
+                                 "\n"
+                                 "\u2502 Note: back up\n"
+                                 "\u2502 your data first.\n"
+                                 "\n"
+                                 "\u2500\u2500 sh "_s + line(34) + u"\n"
+                                 "make install\n"
+                                 "\techo done\n"_s + line(40) + u"\n"
+                                 "\n"
+                                 "Name      Size  Kind\n"_s + line(20) + u"\n"
+                                 "a.txt     12    text\n"
+                                 "日本.png\n"
+                                 "b         3     bin\n"
+                                 "\n"_s + line(40) + u"\n"_s;
+        QCOMPARE(renderMarkdownForTerminal(reply, false, 40), expected);
+    }
+
+    void stylesInlineMarkupOnATerminal()
+    {
+        QCOMPARE(renderMarkdownForTerminal(u"# T *i*\n\n**b** *i* `c` ~~s~~ [l](https://e.example)"_s, true, 0),
+                 u"\x1b[1mT \x1b[0m\x1b[1;3mi\x1b[0m\n"
+                 "\n"
+                 "\x1b[1mb\x1b[0m \x1b[3mi\x1b[0m \x1b[36mc\x1b[0m \x1b[9ms\x1b[0m \x1b[4ml\x1b[0m (https://e.example)\n"_s);
+        // The layout's own lines are faint, and every style ends on its own line.
+        const QString quoted = renderMarkdownForTerminal(u"> **a**\n>\n> b"_s, true, 0);
+        QCOMPARE(quoted, u"\x1b[2m\u2502 \x1b[0m\x1b[1ma\x1b[0m\n\x1b[2m\u2502\x1b[0m\n\x1b[2m\u2502 \x1b[0mb\n"_s);
+    }
+
+    void plainTextWithoutATerminal()
+    {
+        const QString plain = renderMarkdownForTerminal(reply, false, 40);
+        QVERIFY(!plain.contains(u'\x1b'));
+        // The same layout, styled or not.
+        QCOMPARE(withoutStyles(renderMarkdownForTerminal(reply, true, 40)), plain);
+    }
+
+    // A body row shows exactly the header's cells: missing ones empty, extra ones dropped.
+    void tableRowsFollowTheHeader()
+    {
+        QCOMPARE(renderMarkdownForTerminal(u"| a | b | c |\n|---|---|---|\n| 1 |\n| 1 | 2 | 3 | 4 | 5 |\n| | | z |"_s, false, 0),
+                 u"a  b  c\n"_s + line(7) + u"\n1\n1  2  3\n      z\n"_s);
+    }
+
+    void alignsColumnsByDisplayWidth_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("wide characters") << u"日本"_s;
+        QTest::newRow("emoji with a skin tone") << u"\U0001F44D\U0001F3FD\U0001F44D"_s;
+        QTest::newRow("combining marks") << u"e\u0301e\u0301e\u0301e\u0301"_s;
+        QTest::newRow("flag") << u"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"_s;
+    }
+
+    void alignsColumnsByDisplayWidth()
+    {
+        QFETCH(QString, cell);
+        // Each cell is four columns wide, as wide as "abcd".
+        const QString text = u"| x | y |\n|---|---|\n| "_s + cell + u" | 1 |\n| abcd | 2 |"_s;
+        QCOMPARE(renderMarkdownForTerminal(text, false, 0),
+                 u"x     y\n"_s + line(7) + u"\n"_s + cell + u"  1\nabcd  2\n"_s);
+    }
+
+    void wrapsWithinTheWidth()
+    {
+        const QString text = u"- a list item long enough to wrap twice in a narrow terminal\n"
+                             "    - nested item text\n\n"
+                             "> a quote long enough to wrap in a narrow terminal\n\n"
+                             "Averyveryverylongwordthatcannotfitonaline end"_s;
+        QCOMPARE(renderMarkdownForTerminal(text, false, 24),
+                 u"\u2022 a list item long\n"
+                 "  enough to wrap twice\n"
+                 "  in a narrow terminal\n"
+                 "    \u2022 nested item text\n"
+                 "\n"
+                 "\u2502 a quote long enough to\n"
+                 "\u2502 wrap in a narrow\n"
+                 "\u2502 terminal\n"
+                 "\n"
+                 "Averyveryverylongwordtha\n"
+                 "tcannotfitonaline end\n"_s);
+        // Without a width, only the text's own line breaks start new lines.
+        QCOMPARE(renderMarkdownForTerminal(u"one very long line of text\nsecond"_s, false, 0),
+                 u"one very long line of text\nsecond\n"_s);
+    }
+
+    void codeIsVerbatim()
+    {
+        const QString code = u"```\n    indented *not emphasis*\n\ttab\n"_s + QString(100, u'x') + u"\n```"_s;
+        QCOMPARE(renderMarkdownForTerminal(code, false, 20),
+                 u"\u2500\u2500 code "_s + line(12) + u"\n    indented *not emphasis*\n\ttab\n"_s + QString(100, u'x')
+                     + u"\n"_s + line(20) + u"\n"_s);
+        QCOMPARE(renderMarkdownForTerminal(u"~~~\n~~~"_s, false, 10), u"\u2500\u2500 code \u2500\u2500\n"_s + line(10) + u"\n"_s);
+    }
+
+    void linksShowWhereTheyLead()
+    {
+        QCOMPARE(renderMarkdownForTerminal(u"[docs](https://e.example/d) <https://e.example> <me@e.example> "
+                                           "www.e.example [x](javascript:alert(1))"_s,
+                                           false, 0),
+                 u"docs (https://e.example/d) https://e.example me@e.example www.e.example x\n"_s);
+    }
+
+    void nothingForBlankText()
+    {
+        QCOMPARE(renderMarkdownForTerminal(QString(), true, 80), QString());
+        QCOMPARE(renderMarkdownForTerminal(u"\n \n\t\n"_s, true, 80), QString());
+    }
+
+    // A reply must not be able to drive the terminal: move the cursor, retitle the window,
+    // write the clipboard or overwrite earlier output.
+    void controlCharactersNeverReachTheTerminal_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString controls = u"\x1b]52;c;aGk=\x07 \x1b[2J \r over \x7f \u009b31m \x08"_s;
+        QTest::newRow("paragraph") << u"a "_s + controls;
+        QTest::newRow("heading") << u"# "_s + controls;
+        QTest::newRow("list item") << u"- "_s + controls;
+        QTest::newRow("quote") << u"> "_s + controls;
+        QTest::newRow("code") << u"```\n"_s + controls + u"\n```"_s;
+        QTest::newRow("code label") << u"```"_s + controls + u"\nx\n```"_s;
+        QTest::newRow("table cell") << u"| a |\n|---|\n| "_s + controls + u" |"_s;
+        QTest::newRow("link text") << u"[\x1b[31m](https://e.example)"_s;
+    }
+
+    void controlCharactersNeverReachTheTerminal()
+    {
+        QFETCH(QString, text);
+        for (const bool styled : {false, true}) {
+            const QString shown = withoutStyles(renderMarkdownForTerminal(text, styled, 80));
+            for (const QChar c : shown) {
+                const char16_t code = c.unicode();
+                const bool control = (code < 0x20 && code != u'\n' && code != u'\t') || (code >= 0x7f && code < 0xa0);
+                QVERIFY2(!control, qPrintable(u"U+%1 in %2"_s.arg(int(code), 4, 16, QChar(u'0')).arg(shown)));
+            }
+        }
+        // Shown as symbols, not dropped.
+        QVERIFY(renderMarkdownForTerminal(text, false, 80).contains(u'\u241B'));
+    }
+};
+
+TOVANIR_TEST_MAIN(TerminalMarkdownTest)
+#include "tst_terminalmarkdown.moc"

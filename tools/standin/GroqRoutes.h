@@ -1,0 +1,22 @@
+#pragma once
+
+#include "HttpServer.h"
+
+#include <QStringList>
+
+// The routes of Groq's OpenAI-compatible API under "/openai/v1". Every route first checks the
+// bearer key against the accepted ones.
+class GroqRoutes
+{
+public:
+    explicit GroqRoutes(QStringList acceptedKeys);
+
+    void addTo(HttpServer &server);
+
+private:
+    // The route, run only for an accepted bearer key.
+    HttpServer::Handler keyed(HttpServer::Handler route) const;
+    HttpResponse models() const;
+
+    QStringList m_acceptedKeys;
+};
