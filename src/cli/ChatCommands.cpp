@@ -106,20 +106,24 @@ QCoro::Task<int> show(CommandContext &context, QStringList arguments)
         context.terminal.print(styled ? u"\033[1m"_s + speakerLine(message) + u"\033[0m"_s : speakerLine(message));
         for (const StoredFile &photo : message.photos)
             context.terminal.print(text("[photo] %1").arg(photo.path()));
-        if (message.role == Message::Role::User)
-            context.terminal.print(message.text);
-        else
-            context.terminal.print(renderMarkdownForTerminal(message.text, styled, context.terminal.width()).trimmed());
+        if (message.role == Message::Role::User) {
+            context.terminal.print(terminalSafeText(message.text));
+        } else {
+            QString reply = renderMarkdownForTerminal(message.text, styled, context.terminal.width());
+            while (reply.endsWith(u'\n'))
+                reply.chop(1);
+            context.terminal.print(reply);
+        }
         for (const GeneratedImage &image : message.images)
             context.terminal.print(text("[image] %1").arg(image.full.path()));
         if (message.isPendingReply())
             context.terminal.print(message.phase == Message::Phase::Image ? text("Creating image…") : text("Thinking…"));
         if (message.notice)
-            context.terminal.print(*message.notice);
+            context.terminal.print(terminalSafeText(*message.notice));
         if (message.status == Message::Status::Cancelled)
             context.terminal.print(text("Stopped"));
         if (message.error)
-            context.terminal.print(text("Error: %1").arg(message.error->message));
+            context.terminal.print(text("Error: %1").arg(terminalSafeText(message.error->message)));
         context.terminal.print(QString());
     }
     co_return ExitStatus::done;

@@ -2,6 +2,7 @@
 
 #include "cli/Command.h"
 #include "cli/Terminal.h"
+#include "markdown/TerminalMarkdown.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -49,8 +50,9 @@ QCoro::Task<bool> followReply(Terminal &terminalParameter, std::function<std::op
 
 int printReply(Terminal &terminal, const Message &reply, bool stoppedByUser)
 {
+    // Scripts get the text exactly; a terminal never gets the model's control characters.
     if (!reply.text.isEmpty())
-        terminal.print(reply.text);
+        terminal.print(terminal.outputIsTerminal() ? terminalSafeText(reply.text) : reply.text);
     for (const GeneratedImage &image : reply.images)
         terminal.print(image.full.path());
     switch (reply.status) {
@@ -59,7 +61,7 @@ int printReply(Terminal &terminal, const Message &reply, bool stoppedByUser)
             terminal.printError(*reply.notice);
         return ExitStatus::done;
     case Message::Status::Failed:
-        terminal.printError(reply.error ? reply.error->message : text("Something went wrong."));
+        terminal.printError(reply.error ? terminalSafeText(reply.error->message) : text("Something went wrong."));
         return ExitStatus::failed;
     case Message::Status::Cancelled:
         terminal.printError(text("Stopped."));

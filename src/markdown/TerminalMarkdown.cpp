@@ -352,3 +352,5 @@ QString renderMarkdownForTerminal(const QString &text, bool styled, int width)
 {
     return TerminalRenderer(styled, width).render(Markdown::parse(text));
 }
+
+QString terminalSafeText(const QString &text) { return visible(text, true); }

@@ -11,3 +11,7 @@
 // symbols and never reach the terminal, so a reply cannot move the cursor or change the
 // terminal's settings. Every line ends with "\n"; an empty line separates blocks.
 QString renderMarkdownForTerminal(const QString &text, bool styled, int width);
+
+// Plain text (a user's message, an error) made safe for a terminal: control characters other
+// than line feeds and tabs are shown as symbols, as in renderMarkdownForTerminal.
+QString terminalSafeText(const QString &text);

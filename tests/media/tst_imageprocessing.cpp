@@ -1,4 +1,5 @@
 #include "ImageFixtures.h"
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "media/ImageProcessing.h"
 #include "storage/DataDirectory.h"
@@ -12,8 +13,6 @@
 #include <QImageReader>
 #include <QtEndian>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace ImageFixtures;
@@ -121,23 +120,6 @@ QByteArray formatOf(const QByteArray &bytes)
 
 QStringList blobNames() { return QDir(blobDirectory()).entryList(QDir::Files); }
 
-// Caps the size of files this process may write, so a write fails even for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 } // namespace
 
 class ImageProcessingTest : public QObject
