@@ -2,6 +2,8 @@
 
 #include "app/DataDirectoryLock.h"
 #include "chat/ChatStore.h"
+#include "miniapps/MiniAppStore.h"
+#include "miniapps/RunStore.h"
 #include "storage/SettingsStore.h"
 
 #include <QObject>
@@ -19,9 +21,11 @@ public:
 
     SettingsStore *settings() const { return m_settings; }
     ChatStore *chat() const { return m_chat; }
+    MiniAppStore *miniApps() const { return m_miniApps; }
+    RunStore *runs() const { return m_runs; }
 
-    // Loads the conversation (resuming an interrupted reply), then, once per launch, deletes
-    // every blob that nothing refers to any more.
+    // Loads the conversation and the runs of the known mini apps (resuming interrupted replies),
+    // then, once per launch, deletes every blob that nothing refers to any more.
     void startUp();
     // The app came back to the foreground: resume what is pending and has no running task.
     void becameActive();
@@ -32,5 +36,7 @@ private:
     DataDirectoryLock m_lock;
     SettingsStore *m_settings;
     ChatStore *m_chat;
+    MiniAppStore *m_miniApps;
+    RunStore *m_runs;
     bool m_cleaned = false;
 };

@@ -57,3 +57,5 @@ ParsedArguments parseArguments(const QStringList &arguments, const QStringList &
 
 QList<Command> chatCommands();
 QList<Command> settingsCommands();
+QList<Command> dictationCommands();
+QList<Command> appsCommands();

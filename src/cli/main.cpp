@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<Command> allCommands() { return chatCommands() + settingsCommands(); }
+QList<Command> allCommands() { return chatCommands() + appsCommands() + settingsCommands() + dictationCommands(); }
 
 void printUsage(Terminal &terminal)
 {

@@ -2,12 +2,17 @@
 
 #include <QJsonArray>
 
-GroqRoutes::GroqRoutes(QStringList acceptedKeys) : m_acceptedKeys(std::move(acceptedKeys)) {}
+GroqRoutes::GroqRoutes(QStringList acceptedKeys, GroqTranscription transcription)
+    : m_acceptedKeys(std::move(acceptedKeys)), m_transcription(std::move(transcription))
+{
+}
 
 void GroqRoutes::addTo(HttpServer &server)
 {
     server.addRoute("GET", "/openai/v1/models", QStringLiteral("groq-models"),
                     keyed([this](const HttpRequest &, const QStringList &) { return models(); }));
+    server.addRoute("POST", "/openai/v1/audio/transcriptions", QStringLiteral("groq-transcriptions"),
+                    keyed([this](const HttpRequest &request, const QStringList &) { return m_transcription.answer(request); }));
 }
 
 HttpServer::Handler GroqRoutes::keyed(HttpServer::Handler route) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GroqTranscription.h"
 #include "HttpServer.h"
 
 #include <QStringList>
@@ -9,7 +10,7 @@
 class GroqRoutes
 {
 public:
-    explicit GroqRoutes(QStringList acceptedKeys);
+    GroqRoutes(QStringList acceptedKeys, GroqTranscription transcription);
 
     void addTo(HttpServer &server);
 
@@ -19,4 +20,5 @@ private:
     HttpResponse models() const;
 
     QStringList m_acceptedKeys;
+    GroqTranscription m_transcription;
 };

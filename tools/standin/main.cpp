@@ -74,7 +74,16 @@ int main(int argc, char **argv)
     const QCommandLineOption scriptOption(QStringLiteral("script"),
                                           QStringLiteral("A script document to queue at start."),
                                           QStringLiteral("FILE"));
-    parser.addOptions({portOption, openAIKeyOption, groqKeyOption, pollsOption, scriptOption});
+    const QCommandLineOption transcriptOption(
+        QStringLiteral("transcript"),
+        QStringLiteral("What Groq transcribes any audio to, without --sentences."),
+        QStringLiteral("TEXT"), QStringLiteral("This is a dictated message."));
+    const QCommandLineOption sentencesOption(
+        QStringLiteral("sentences"),
+        QStringLiteral("Recognise the audio offline against these sentences, one a line."),
+        QStringLiteral("FILE"));
+    parser.addOptions({portOption, openAIKeyOption, groqKeyOption, pollsOption, scriptOption,
+                       transcriptOption, sentencesOption});
     parser.process(app);
 
     bool portOk = false;
@@ -93,7 +102,11 @@ int main(int argc, char **argv)
     Script script(polls);
     RequestLog log;
     OpenAIRoutes openAI(openAIKeys, script);
-    GroqRoutes groq(groqKeys);
+    QStringList sentences;
+    if (QString error; parser.isSet(sentencesOption)
+                       && !GroqTranscription::readSentences(parser.value(sentencesOption), &sentences, &error))
+        return failStart(QStringLiteral("the sentence list %1 is not usable: %2").arg(parser.value(sentencesOption), error));
+    GroqRoutes groq(groqKeys, GroqTranscription(parser.value(transcriptOption), sentences));
     openAI.addTo(server);
     groq.addTo(server);
     addControlRoutes(server, script, openAI, log);

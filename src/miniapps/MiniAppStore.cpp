@@ -1,0 +1,63 @@
+#include "miniapps/MiniAppStore.h"
+
+#include "storage/DataDirectory.h"
+#include "storage/JsonFields.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString documentName = u"mini-apps.json"_s;
+}
+
+MiniAppStore::MiniAppStore(QObject *parent) : QObject(parent)
+{
+    const std::optional<QJsonDocument> document = readDocument(documentName);
+    const std::optional<QList<MiniApp>> apps =
+        document && document->isArray() ? JsonFields::listFromJson<MiniApp>(document->array()) : std::nullopt;
+    m_loadFailed = !apps && QFile::exists(dataDirectory() + u'/' + documentName);
+    m_apps = apps.value_or(QList<MiniApp>());
+}
+
+std::optional<MiniApp> MiniAppStore::app(const std::optional<QUuid> &id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const MiniApp &app : m_apps) {
+        if (app.id == *id)
+            return app;
+    }
+    return std::nullopt;
+}
+
+MiniApp MiniAppStore::add(const QString &name, const QString &prompt, const QList<MiniAppInput> &inputs)
+{
+    const MiniApp app{QUuid::createUuid(), name, prompt, inputs, TimePoint::now()};
+    m_apps.append(app);
+    emit appsChanged();
+    save();
+    return app;
+}
+
+void MiniAppStore::update(const QUuid &id, const QString &name, const QString &prompt,
+                          const QList<MiniAppInput> &inputs)
+{
+    const auto it = std::find_if(m_apps.begin(), m_apps.end(), [&id](const MiniApp &app) { return app.id == id; });
+    if (it == m_apps.end())
+        return;
+    it->name = name;
+    it->prompt = prompt;
+    it->inputs = inputs;
+    emit appsChanged();
+    save();
+}
+
+void MiniAppStore::remove(const QUuid &id)
+{
+    m_apps.removeIf([&id](const MiniApp &app) { return app.id == id; });
+    emit appsChanged();
+    save();
+}
+
+void MiniAppStore::save() const { writeDocument(QJsonDocument(JsonFields::toArray(m_apps)), documentName); }

@@ -1,0 +1,101 @@
+#include "TestEnvironment.h"
+#include "miniapps/MiniAppStore.h"
+#include "storage/DataDirectory.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString documentPath() { return dataDirectory() + u"/mini-apps.json"_s; }
+QByteArray documentBytes()
+{
+    QFile file(documentPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class MiniAppStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { TestEnvironment::current().clearAppData(); }
+
+    void addedAppsSurviveARestartInOrder()
+    {
+        QList<QUuid> ids;
+        {
+            MiniAppStore store;
+            ids << store.add(u"one"_s, u"p1"_s, {}).id << store.add(u"two"_s, u"p2"_s, {}).id
+                << store.add(u"three"_s, u"p3"_s, {{QUuid::createUuid(), MiniAppInput::Kind::File, u"Doc"_s}}).id;
+        }
+        MiniAppStore reopened;
+        QCOMPARE(reopened.apps().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(reopened.apps().at(i).id, ids.at(i));
+        QCOMPARE(reopened.apps().last().inputs.first().title, u"Doc"_s);
+    }
+
+    void updateKeepsIdentityAndCreationTime()
+    {
+        MiniAppStore store;
+        const MiniApp app = store.add(u"old"_s, u"p"_s, {});
+        store.update(app.id, u"new"_s, u"q"_s, {});
+        const MiniApp updated = *store.app(app.id);
+        QCOMPARE(updated.name, u"new"_s);
+        QCOMPARE(updated.prompt, u"q"_s);
+        QCOMPARE(updated.createdAt, app.createdAt);
+        QCOMPARE(MiniAppStore().app(app.id), updated);
+    }
+
+    void updateOfAnUnknownIdWritesNothing()
+    {
+        MiniAppStore store;
+        store.update(QUuid::createUuid(), u"x"_s, u"y"_s, {});
+        QVERIFY(!QFileInfo::exists(documentPath()));
+    }
+
+    void removeOfAnUnknownIdRewritesTheDocument()
+    {
+        MiniAppStore store;
+        const MiniApp app = store.add(u"a"_s, u"p"_s, {});
+        QFile::remove(documentPath());
+        store.remove(QUuid::createUuid());
+        QCOMPARE(MiniAppStore().apps(), QList<MiniApp>{app});
+        store.remove(app.id);
+        QVERIFY(MiniAppStore().apps().isEmpty());
+        QCOMPARE(documentBytes(), QByteArray("[]"));
+    }
+
+    void appWithoutIdIsNothing()
+    {
+        MiniAppStore store;
+        store.add(u"a"_s, u"p"_s, {});
+        QVERIFY(!store.app(std::nullopt));
+    }
+
+    void aBadKindEmptiesTheWholeList()
+    {
+        MiniApp good{QUuid::createUuid(), u"good"_s, u"p"_s, {}, TimePoint::now()};
+        QJsonObject bad = MiniApp{QUuid::createUuid(), u"bad"_s, u"p"_s,
+                                  {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"t"_s}}, TimePoint::now()}.toJson();
+        QJsonArray inputs = bad.value("inputs"_L1).toArray();
+        QJsonObject input = inputs.first().toObject();
+        input.insert("kind"_L1, "photo"_L1);
+        inputs.replace(0, input);
+        bad.insert("inputs"_L1, inputs);
+        writeDocument(QJsonDocument(QJsonArray{good.toJson(), bad}), u"mini-apps.json"_s);
+        const QByteArray written = documentBytes();
+
+        MiniAppStore store;
+        QVERIFY(store.apps().isEmpty());
+        QVERIFY(store.loadFailed());
+        QCOMPARE(documentBytes(), written);
+    }
+};
+
+TOVANIR_TEST_MAIN(MiniAppStoreTest)
+#include "tst_miniappstore.moc"
