@@ -13,17 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString documentName = u"conversation.json"_s;
-
-// Asks the service to stop a response; the outcome changes nothing here.
-TaskHandle cancelOnService(OpenAIClient client, QString responseId)
-{
-    return TaskHandle::launch([client, responseId](CancelToken token) -> QCoro::Task<> {
-        try {
-            co_await client.cancelResponse(responseId, token);
-        } catch (...) {
-        }
-    });
-}
 } // namespace
 
 ChatStore::ChatStore(SettingsStore *settings, QObject *parent) : QObject(parent), m_settings(settings) {}
@@ -136,7 +125,7 @@ void ChatStore::stop()
     });
     m_task.cancel();
     if (pending->responseId)
-        m_serviceCancel = cancelOnService(client(), *pending->responseId);
+        m_serviceCancel = ReplyEngine::cancelOnService(client(), *pending->responseId);
     save();
 }
 

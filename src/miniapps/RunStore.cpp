@@ -12,17 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 std::chrono::milliseconds currentSaveDelay = RunStore::saveDelay;
-
-// Asks the service to stop a response; the outcome changes nothing here.
-TaskHandle cancelOnService(OpenAIClient client, QString responseId)
-{
-    return TaskHandle::launch([client, responseId](CancelToken token) -> QCoro::Task<> {
-        try {
-            co_await client.cancelResponse(responseId, token);
-        } catch (...) {
-        }
-    });
-}
 } // namespace
 
 RunStore::RunStore(SettingsStore *settings, QObject *parent) : QObject(parent), m_settings(settings) {}
@@ -191,7 +180,7 @@ void RunStore::stop(const QUuid &appId)
     m_tasks.value(appId).cancel();
     if (result.responseId) {
         m_serviceCancels.removeIf([](const TaskHandle &cancel) { return !cancel.isRunning(); });
-        m_serviceCancels.append(cancelOnService(client(), *result.responseId));
+        m_serviceCancels.append(ReplyEngine::cancelOnService(client(), *result.responseId));
     }
     saveRun(appId);
 }

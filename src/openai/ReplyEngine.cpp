@@ -205,6 +205,16 @@ MessageError messageError(std::exception_ptr error, const std::optional<QString>
     }
 }
 
+TaskHandle cancelOnService(OpenAIClient client, QString responseId)
+{
+    return TaskHandle::launch([client, responseId](CancelToken token) -> QCoro::Task<> {
+        try {
+            co_await client.cancelResponse(responseId, token);
+        } catch (...) {
+        }
+    });
+}
+
 bool markFailed(Message &message, std::exception_ptr error)
 {
     if (message.status != Message::Status::Pending)

@@ -35,6 +35,10 @@ MessageError messageError(std::exception_ptr error, const std::optional<QString>
 // Marks a still-pending message failed with the error; false (and nothing changed) otherwise.
 bool markFailed(Message &message, std::exception_ptr error);
 
+// Asks the service to stop a response, on its own task; the outcome changes nothing for the
+// caller, which has already settled the message. The handle lets a host wait for the request.
+TaskHandle cancelOnService(OpenAIClient client, QString responseId);
+
 // Tests shorten the wait between polls; the app always waits pollInterval.
 void setPollIntervalForTesting(std::chrono::milliseconds interval);
 
