@@ -23,17 +23,9 @@ QList<Message> savedConversation()
     return document ? JsonFields::listFromJson<Message>(document->array()).value_or(QList<Message>()) : QList<Message>();
 }
 
-QJsonObject fault(const char *route, const QJsonObject &answer, int count = 1)
-{
-    QJsonObject object = answer;
-    object.insert("route"_L1, QLatin1StringView(route));
-    object.insert("count"_L1, count);
-    return object;
-}
-
-const QJsonObject hang{{"delayMs"_L1, 600000}};
-// A success answer that is not a response: no usable answer, exactly once per poll.
-const QJsonObject noUsableAnswer{{"status"_L1, 200}, {"body"_L1, "not a response"_L1}};
+using StandInFaults::fault;
+using StandInFaults::hang;
+using StandInFaults::noUsableAnswer;
 
 // The input of a logged create request, without the system prompt's date.
 QJsonArray loggedInput(const QJsonObject &request)

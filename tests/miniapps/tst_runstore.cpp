@@ -23,17 +23,9 @@ std::optional<Run> savedRun(const QUuid &appId)
     return document ? Run::fromJson(document->object()) : std::nullopt;
 }
 
-QJsonObject fault(const char *route, const QJsonObject &answer, int count = 1)
-{
-    QJsonObject object = answer;
-    object.insert("route"_L1, QLatin1StringView(route));
-    object.insert("count"_L1, count);
-    return object;
-}
-
-const QJsonObject hang{{"delayMs"_L1, 600000}};
-// A success answer that is not a response: no usable answer, exactly once per poll.
-const QJsonObject noUsableAnswer{{"status"_L1, 200}, {"body"_L1, "not a response"_L1}};
+using StandInFaults::fault;
+using StandInFaults::hang;
+using StandInFaults::noUsableAnswer;
 
 QStringList names(const QList<StoredFile> &files)
 {

@@ -83,3 +83,17 @@ QByteArray StandIn::control(const QByteArray &method, const QByteArray &path,
                answer.left(200).constData());
     return answer.mid(headerEnd + 4);
 }
+
+namespace StandInFaults {
+QJsonObject fault(const char *route, const QJsonObject &answer, int count)
+{
+    QJsonObject object = answer;
+    object.insert(QLatin1StringView("route"), QLatin1StringView(route));
+    object.insert(QLatin1StringView("count"), count);
+    return object;
+}
+
+const QJsonObject hang{{QLatin1StringView("delayMs"), 600000}};
+const QJsonObject noUsableAnswer{{QLatin1StringView("status"), 200},
+                                 {QLatin1StringView("body"), QLatin1StringView("not a response")}};
+} // namespace StandInFaults

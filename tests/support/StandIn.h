@@ -47,3 +47,14 @@ private:
     QString m_baseUrl;
     quint16 m_port = 0;
 };
+
+// Building blocks of the stand-in's scripted faults.
+namespace StandInFaults {
+// The answer (status and body, a drop or a delay) for the next `count` requests of the route.
+QJsonObject fault(const char *route, const QJsonObject &answer, int count = 1);
+// An answer later than any test waits for.
+extern const QJsonObject hang;
+// A success answer that is not a response: no usable answer, exactly once per request (unlike
+// a dropped connection, which Qt sends again once).
+extern const QJsonObject noUsableAnswer;
+} // namespace StandInFaults
