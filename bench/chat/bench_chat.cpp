@@ -2,14 +2,13 @@
 // saving and loading long conversations. `--compare` runs `base64 -w0` and Python's json
 // module on the same bytes in the same run and prints the ratios.
 #include "chat/ChatRequest.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -144,11 +143,11 @@ int main(int argc, char **argv)
     for (const int count : {1000, 10000}) {
         const QList<Message> messages = conversation(count);
         const double saveMs = medianMilliseconds(5, [&] {
-            writeDocument(QJsonDocument(JsonFields::toArray(messages)), u"conversation.json"_s);
+            writeDocument(JsonWriter::encodeList(messages), u"conversation.json"_s);
         });
         int loaded = 0;
         const double loadMs = medianMilliseconds(5, [&] {
-            loaded = int(JsonFields::listFromJson<Message>(readDocument(u"conversation.json"_s)->array())->size());
+            loaded = int(JsonReader::decodeList<Message>(*readDocument(u"conversation.json"_s))->size());
         });
         const qint64 size = QFileInfo(dataDirectory() + u"/conversation.json"_s).size();
         std::printf("%d messages (%.1f MB): save %.1f ms, load %.1f ms (%d read back)\n", count, size / 1e6,

@@ -1,13 +1,13 @@
 #include "chat/ChatStore.h"
 
 #include "chat/ChatRequest.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "openai/ReplyEngine.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 #include "storage/SettingsStore.h"
 
 #include <QFile>
-#include <QJsonArray>
 
 using namespace Qt::StringLiterals;
 
@@ -38,11 +38,9 @@ void ChatStore::load()
 {
     if (m_loaded)
         return;
-    const std::optional<QJsonDocument> document = readDocument(documentName);
-    std::optional<QList<Message>> messages =
-        document ? JsonFields::listFromJson<Message>(document->array()) : std::nullopt;
-    if (document && !document->isArray())
-        messages.reset();
+    const std::optional<QByteArray> document = readDocument(documentName);
+    const std::optional<QList<Message>> messages =
+        document ? JsonReader::decodeList<Message>(*document) : std::nullopt;
     m_loadFailed = !messages && QFile::exists(dataDirectory() + u'/' + documentName);
     m_messages = messages.value_or(QList<Message>());
     emit messagesChanged();
@@ -188,7 +186,7 @@ void ChatStore::update(const QUuid &id, const std::function<void(Message &)> &ch
 
 void ChatStore::save()
 {
-    writeDocument(QJsonDocument(JsonFields::toArray(m_messages)), documentName);
+    writeDocument(JsonWriter::encodeList(m_messages), documentName);
 }
 
 OpenAIClient ChatStore::client() const { return OpenAIClient(m_settings->apiKey()); }

@@ -2,11 +2,11 @@
 #include "cli/Command.h"
 #include "cli/ReplyFollower.h"
 #include "cli/Terminal.h"
+#include "core/UuidText.h"
 #include "markdown/TerminalMarkdown.h"
 #include "media/FileImport.h"
 #include "miniapps/RawJSON.h"
 #include "miniapps/Template.h"
-#include "storage/JsonFields.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,7 +56,7 @@ MiniApp findApp(const MiniAppStore &store, const QString &reference)
     }
     if (matches.isEmpty() && !reference.isEmpty()) {
         for (const MiniApp &app : store.apps()) {
-            if (JsonFields::uuidText(app.id).startsWith(reference, Qt::CaseInsensitive))
+            if (uuidText(app.id).startsWith(reference, Qt::CaseInsensitive))
                 matches.append(app);
         }
     }
@@ -65,7 +65,7 @@ MiniApp findApp(const MiniAppStore &store, const QString &reference)
     if (matches.size() > 1) {
         QStringList ids;
         for (const MiniApp &app : std::as_const(matches))
-            ids.append(JsonFields::uuidText(app.id));
+            ids.append(uuidText(app.id));
         throw CommandError(text("\u201c%1\u201d names more than one mini app; use the start of its id: %2.")
                                .arg(reference, ids.join(u", "_s)));
     }
@@ -124,7 +124,7 @@ QCoro::Task<int> listApps(CommandContext &context, QStringList arguments)
     if (apps.isEmpty())
         context.terminal.printError(text("No mini apps yet. Add one with \u201ctovanir apps add\u201d."));
     for (const MiniApp &miniApp : std::as_const(apps)) {
-        QString line = JsonFields::uuidText(miniApp.id).left(8) + u"  "_s + terminalSafeText(miniApp.name)
+        QString line = uuidText(miniApp.id).left(8) + u"  "_s + terminalSafeText(miniApp.name)
             + u"  "_s + summaryLine(miniApp);
         if (app.runs()->isRunning(miniApp.id))
             line += u"  "_s + text("(running)");
@@ -138,7 +138,7 @@ QCoro::Task<int> showApp(CommandContext &context, QStringList arguments)
     const MiniApp app = appArgument(context, parseArguments(arguments, {}), "apps show NAME");
     const Run run = context.app.runs()->run(app.id);
     Terminal &out = context.terminal;
-    out.print(terminalSafeText(app.name) + u" ("_s + JsonFields::uuidText(app.id) + u')');
+    out.print(terminalSafeText(app.name) + u" ("_s + uuidText(app.id) + u')');
     out.print(QString());
     out.print(text("Prompt:"));
     out.print(terminalSafeText(app.prompt));
@@ -173,7 +173,7 @@ QCoro::Task<int> addApp(CommandContext &context, QStringList arguments)
         throw CommandError(text("The prompt is empty."));
     const QString name = parsed.values(u"--name"_s).value(0);
     const MiniApp app = startApps(context).miniApps()->add(name, prompt, fieldsFromArguments(arguments, {}));
-    context.terminal.print(JsonFields::uuidText(app.id));
+    context.terminal.print(uuidText(app.id));
     co_return ExitStatus::done;
 }
 

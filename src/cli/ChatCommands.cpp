@@ -2,9 +2,9 @@
 #include "cli/Command.h"
 #include "cli/ReplyFollower.h"
 #include "cli/Terminal.h"
+#include "core/JsonWriter.h"
 #include "markdown/TerminalMarkdown.h"
 #include "media/ImageProcessing.h"
-#include "storage/JsonFields.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -98,7 +98,7 @@ QCoro::Task<int> show(CommandContext &context, QStringList arguments)
         throw CommandError(text("show takes no arguments."));
     ChatStore &chat = startChat(context);
     if (parsed.flags.contains(u"--json"_s)) {
-        context.terminal.print(QString::fromUtf8(QJsonDocument(JsonFields::toArray(chat.messages())).toJson(QJsonDocument::Indented)).trimmed());
+        context.terminal.print(QString::fromUtf8(QJsonDocument::fromJson(JsonWriter::encodeList(chat.messages())).toJson(QJsonDocument::Indented)).trimmed());
         co_return ExitStatus::done;
     }
     const bool styled = context.terminal.outputIsTerminal();

@@ -1,7 +1,8 @@
 #include "media/FileImport.h"
 
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "media/ImageProcessing.h"
-#include "storage/JsonFields.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,37 +13,45 @@
 
 using namespace Qt::StringLiterals;
 
-QJsonObject PickedFile::toJson() const
+void PickedFile::write(JsonWriter &json) const
 {
-    QJsonObject object{{"id"_L1, JsonFields::uuidText(id)}, {"name"_L1, name}, {"mimeType"_L1, mimeType}};
-    if (stored)
-        object.insert("stored"_L1, stored->toJson());
+    json.beginObject().key("id"_L1).uuid(id).key("name"_L1).string(name).key("mimeType"_L1).string(mimeType);
+    if (stored) {
+        json.key("stored"_L1);
+        stored->write(json);
+    }
     if (text)
-        object.insert("text"_L1, *text);
-    return object;
+        json.key("text"_L1).string(*text);
+    json.endObject();
 }
 
-std::optional<PickedFile> PickedFile::fromJson(const QJsonValue &value)
+std::optional<PickedFile> PickedFile::read(JsonReader &json)
 {
-    const QJsonObject object = value.toObject();
-    const auto id = JsonFields::requiredUuid(object, "id"_L1);
-    const auto name = JsonFields::requiredString(object, "name"_L1);
-    const auto mimeType = JsonFields::requiredString(object, "mimeType"_L1);
-    if (!value.isObject() || !id || !name || !mimeType)
+    PickedFile file;
+    std::optional<QUuid> id;
+    std::optional<QString> name;
+    std::optional<QString> mimeType;
+    if (!json.beginObject())
         return std::nullopt;
-    PickedFile file{*id, *name, *mimeType, std::nullopt, std::nullopt};
-    const QJsonValue stored = object.value("stored"_L1);
-    if (!stored.isUndefined() && !stored.isNull()) {
-        file.stored = StoredFile::fromJson(stored);
-        if (!file.stored)
-            return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "id")
+            id = json.uuid();
+        else if (*key == "name")
+            name = json.string();
+        else if (*key == "mimeType")
+            mimeType = json.string();
+        else if (*key == "stored")
+            json.optional(file.stored, [&json] { return StoredFile::read(json); });
+        else if (*key == "text")
+            json.optional(file.text, [&json] { return json.string(); });
+        else
+            json.skip();
     }
-    const QJsonValue text = object.value("text"_L1);
-    if (!text.isUndefined() && !text.isNull()) {
-        if (!text.isString())
-            return std::nullopt;
-        file.text = text.toString();
-    }
+    if (json.failed() || !id || !name || !mimeType)
+        return std::nullopt;
+    file.id = *id;
+    file.name = std::move(*name);
+    file.mimeType = std::move(*mimeType);
     return file;
 }
 

@@ -2,7 +2,6 @@
 
 #include "storage/StoredFile.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -19,8 +18,8 @@ struct PickedFile
     std::optional<StoredFile> stored;
     std::optional<QString> text;
 
-    QJsonObject toJson() const;
-    static std::optional<PickedFile> fromJson(const QJsonValue &value);
+    void write(JsonWriter &json) const;
+    static std::optional<PickedFile> read(JsonReader &json);
 
     friend bool operator==(const PickedFile &, const PickedFile &) = default;
 };

@@ -1,8 +1,7 @@
 #include "miniapps/MiniApp.h"
 
-#include "storage/JsonFields.h"
-
-#include <QJsonArray>
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,24 +13,41 @@ qsizetype MiniApp::imageFieldCount() const
 
 qsizetype MiniApp::fileFieldCount() const { return inputs.size() - imageFieldCount(); }
 
-QJsonObject MiniApp::toJson() const
+void MiniApp::write(JsonWriter &json) const
 {
-    return {{"id"_L1, JsonFields::uuidText(id)},
-            {"name"_L1, name},
-            {"prompt"_L1, prompt},
-            {"inputs"_L1, JsonFields::toArray(inputs)},
-            {"createdAt"_L1, createdAt.secondsSince2001}};
+    json.beginObject()
+        .key("id"_L1).uuid(id)
+        .key("name"_L1).string(name)
+        .key("prompt"_L1).string(prompt)
+        .key("inputs"_L1).list(inputs)
+        .key("createdAt"_L1).number(createdAt.secondsSince2001)
+        .endObject();
 }
 
-std::optional<MiniApp> MiniApp::fromJson(const QJsonValue &value)
+std::optional<MiniApp> MiniApp::read(JsonReader &json)
 {
-    const QJsonObject object = value.toObject();
-    const auto id = JsonFields::requiredUuid(object, "id"_L1);
-    const auto name = JsonFields::requiredString(object, "name"_L1);
-    const auto prompt = JsonFields::requiredString(object, "prompt"_L1);
-    const auto inputs = JsonFields::listFromJson<MiniAppInput>(object.value("inputs"_L1));
-    const auto createdAt = JsonFields::requiredNumber(object, "createdAt"_L1);
-    if (!id || !name || !prompt || !inputs || !createdAt)
+    std::optional<QUuid> id;
+    std::optional<QString> name;
+    std::optional<QString> prompt;
+    std::optional<QList<MiniAppInput>> inputs;
+    std::optional<double> createdAt;
+    if (!json.beginObject())
+        return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "id")
+            id = json.uuid();
+        else if (*key == "name")
+            name = json.string();
+        else if (*key == "prompt")
+            prompt = json.string();
+        else if (*key == "inputs")
+            inputs = json.list<MiniAppInput>();
+        else if (*key == "createdAt")
+            createdAt = json.number();
+        else
+            json.skip();
+    }
+    if (json.failed() || !id || !name || !prompt || !inputs || !createdAt)
         return std::nullopt;
     return MiniApp{*id, *name, *prompt, *inputs, TimePoint{*createdAt}};
 }

@@ -18,8 +18,8 @@ struct MiniApp
     qsizetype imageFieldCount() const;
     qsizetype fileFieldCount() const;
 
-    QJsonObject toJson() const;
-    static std::optional<MiniApp> fromJson(const QJsonValue &value);
+    void write(JsonWriter &json) const;
+    static std::optional<MiniApp> read(JsonReader &json);
 
     friend bool operator==(const MiniApp &, const MiniApp &) = default;
 };

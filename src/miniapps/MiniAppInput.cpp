@@ -1,23 +1,35 @@
 #include "miniapps/MiniAppInput.h"
 
-#include "storage/JsonFields.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 
 using namespace Qt::StringLiterals;
 
 QString kindText(MiniAppInput::Kind kind) { return kind == MiniAppInput::Kind::Image ? u"image"_s : u"file"_s; }
 
-QJsonObject MiniAppInput::toJson() const
+void MiniAppInput::write(JsonWriter &json) const
 {
-    return {{"id"_L1, JsonFields::uuidText(id)}, {"kind"_L1, kindText(kind)}, {"title"_L1, title}};
+    json.beginObject().key("id"_L1).uuid(id).key("kind"_L1).string(kindText(kind)).key("title"_L1).string(title).endObject();
 }
 
-std::optional<MiniAppInput> MiniAppInput::fromJson(const QJsonValue &value)
+std::optional<MiniAppInput> MiniAppInput::read(JsonReader &json)
 {
-    const QJsonObject object = value.toObject();
-    const auto id = JsonFields::requiredUuid(object, "id"_L1);
-    const auto kind = JsonFields::requiredString(object, "kind"_L1);
-    const auto title = JsonFields::requiredString(object, "title"_L1);
-    if (!id || !kind || !title)
+    std::optional<QUuid> id;
+    std::optional<QString> kind;
+    std::optional<QString> title;
+    if (!json.beginObject())
+        return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "id")
+            id = json.uuid();
+        else if (*key == "kind")
+            kind = json.string();
+        else if (*key == "title")
+            title = json.string();
+        else
+            json.skip();
+    }
+    if (json.failed() || !id || !kind || !title)
         return std::nullopt;
     if (*kind == kindText(Kind::Image))
         return MiniAppInput{*id, Kind::Image, *title};

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QJsonObject>
+#include <QHashFunctions>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
+
+class JsonReader;
+class JsonWriter;
 
 // A field of a mini app in which the user picks images or files at run time. Its files are
 // filed under its id in the run.
@@ -16,9 +19,9 @@ struct MiniAppInput
     Kind kind = Kind::Image;
     QString title;
 
-    QJsonObject toJson() const;
+    void write(JsonWriter &json) const;
     // Nothing when a key is missing or "kind" is neither "image" nor "file".
-    static std::optional<MiniAppInput> fromJson(const QJsonValue &value);
+    static std::optional<MiniAppInput> read(JsonReader &json);
 
     friend bool operator==(const MiniAppInput &, const MiniAppInput &) = default;
 };

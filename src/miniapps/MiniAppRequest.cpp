@@ -60,17 +60,17 @@ QList<InputContent> userContent(const MiniApp &app, const Run &run)
             }
             if (!file.stored)
                 continue;
-            QByteArray url;
+            QByteArray bytes;
             try {
-                url = dataURL(file.stored->data(), file.stored->mimeType);
+                bytes = file.stored->data();
             } catch (const BlobError &) {
                 // A file that is gone is left out; the run still goes ahead with the rest.
                 continue;
             }
             if (file.mimeType.startsWith("image/"_L1))
-                content.append(InputContent::image(std::move(url)));
+                content.append(InputContent::image(std::move(bytes), file.stored->mimeType));
             else
-                content.append(InputContent::file(file.name, std::move(url)));
+                content.append(InputContent::file(file.name, std::move(bytes), file.stored->mimeType));
         }
     }
     if (content.isEmpty())

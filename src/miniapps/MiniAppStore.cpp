@@ -1,7 +1,8 @@
 #include "miniapps/MiniAppStore.h"
 
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 
 #include <QFile>
 
@@ -13,9 +14,9 @@ const QString documentName = u"mini-apps.json"_s;
 
 MiniAppStore::MiniAppStore(QObject *parent) : QObject(parent)
 {
-    const std::optional<QJsonDocument> document = readDocument(documentName);
+    const std::optional<QByteArray> document = readDocument(documentName);
     const std::optional<QList<MiniApp>> apps =
-        document && document->isArray() ? JsonFields::listFromJson<MiniApp>(document->array()) : std::nullopt;
+        document ? JsonReader::decodeList<MiniApp>(*document) : std::nullopt;
     m_loadFailed = !apps && QFile::exists(dataDirectory() + u'/' + documentName);
     m_apps = apps.value_or(QList<MiniApp>());
 }
@@ -60,4 +61,4 @@ void MiniAppStore::remove(const QUuid &id)
     save();
 }
 
-void MiniAppStore::save() const { writeDocument(QJsonDocument(JsonFields::toArray(m_apps)), documentName); }
+void MiniAppStore::save() const { writeDocument(JsonWriter::encodeList(m_apps), documentName); }

@@ -1,6 +1,8 @@
 #include "miniapps/Run.h"
 
-#include "storage/JsonFields.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
+#include "core/UuidText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,49 +20,58 @@ QList<StoredFile> Run::allStoredFiles() const
     return stored;
 }
 
-QJsonObject Run::toJson() const
+void Run::write(JsonWriter &json) const
 {
-    QJsonObject answerObject;
+    json.beginObject().key("answers"_L1).beginObject();
     for (auto it = answers.cbegin(); it != answers.cend(); ++it)
-        answerObject.insert(it.key(), it.value());
+        json.key(it.key()).string(it.value());
     // Field ids become member names in their upper-case text form.
-    QJsonObject fileObject;
+    json.endObject().key("files"_L1).beginObject();
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        fileObject.insert(JsonFields::uuidText(it.key()), JsonFields::toArray(it.value()));
-    QJsonObject object{{"answers"_L1, answerObject}, {"files"_L1, fileObject}};
-    if (result)
-        object.insert("result"_L1, result->toJson());
-    return object;
+        json.key(uuidText(it.key())).list(it.value());
+    json.endObject();
+    if (result) {
+        json.key("result"_L1);
+        result->write(json);
+    }
+    json.endObject();
 }
 
-std::optional<Run> Run::fromJson(const QJsonValue &value)
+std::optional<Run> Run::read(JsonReader &json)
 {
-    const QJsonObject object = value.toObject();
-    const QJsonValue answerValue = object.value("answers"_L1);
-    const QJsonValue fileValue = object.value("files"_L1);
-    if (!answerValue.isObject() || !fileValue.isObject())
-        return std::nullopt;
-
     Run run;
-    const QJsonObject answerObject = answerValue.toObject();
-    for (auto it = answerObject.constBegin(); it != answerObject.constEnd(); ++it) {
-        if (!it.value().isString())
-            return std::nullopt;
-        run.answers.insert(it.key(), it.value().toString());
+    bool hasAnswers = false;
+    bool hasFiles = false;
+    if (!json.beginObject())
+        return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "answers") {
+            hasAnswers = json.beginObject();
+            run.answers.clear();
+            while (const auto question = json.nextKey()) {
+                // Taken before the answer is read: the name's view does not outlast that read.
+                const QString text = QString::fromUtf8(*question);
+                if (const std::optional<QString> answer = json.string())
+                    run.answers.insert(text, *answer);
+            }
+        } else if (*key == "files") {
+            hasFiles = json.beginObject();
+            run.files.clear();
+            while (const auto field = json.nextKey()) {
+                const std::optional<QUuid> fieldId = parseUuid(QUtf8StringView(*field));
+                std::optional<QList<PickedFile>> picked = json.list<PickedFile>();
+                if (!fieldId)
+                    json.fail();
+                else if (picked)
+                    run.files.insert(*fieldId, std::move(*picked));
+            }
+        } else if (*key == "result") {
+            json.optional(run.result, [&json] { return Message::read(json); });
+        } else {
+            json.skip();
+        }
     }
-    const QJsonObject fileObject = fileValue.toObject();
-    for (auto it = fileObject.constBegin(); it != fileObject.constEnd(); ++it) {
-        const std::optional<QUuid> fieldId = JsonFields::parseUuid(it.key());
-        std::optional<QList<PickedFile>> picked = JsonFields::listFromJson<PickedFile>(it.value());
-        if (!fieldId || !picked)
-            return std::nullopt;
-        run.files.insert(*fieldId, std::move(*picked));
-    }
-    const QJsonValue resultValue = object.value("result"_L1);
-    if (!resultValue.isUndefined() && !resultValue.isNull()) {
-        run.result = Message::fromJson(resultValue);
-        if (!run.result)
-            return std::nullopt;
-    }
+    if (json.failed() || !hasAnswers || !hasFiles)
+        return std::nullopt;
     return run;
 }

@@ -20,9 +20,9 @@ struct Run
     // result's files.
     QList<StoredFile> allStoredFiles() const;
 
-    QJsonObject toJson() const;
+    void write(JsonWriter &json) const;
     // Nothing when "answers" or "files" is missing or anything in it does not decode.
-    static std::optional<Run> fromJson(const QJsonValue &value);
+    static std::optional<Run> read(JsonReader &json);
 
     friend bool operator==(const Run &, const Run &) = default;
 };

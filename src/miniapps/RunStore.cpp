@@ -1,9 +1,11 @@
 #include "miniapps/RunStore.h"
 
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
+#include "core/UuidText.h"
 #include "miniapps/MiniAppRequest.h"
 #include "openai/ReplyEngine.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 #include "storage/SettingsStore.h"
 
 #include <QFile>
@@ -30,7 +32,7 @@ RunStore::~RunStore()
 
 void RunStore::setSaveDelayForTesting(std::chrono::milliseconds delay) { currentSaveDelay = delay; }
 
-QString RunStore::runFileName(const QUuid &appId) { return u"run-"_s + JsonFields::uuidText(appId) + u".json"_s; }
+QString RunStore::runFileName(const QUuid &appId) { return u"run-"_s + uuidText(appId) + u".json"_s; }
 
 bool RunStore::isRunning(const QUuid &appId) const
 {
@@ -227,8 +229,8 @@ void RunStore::loadRuns(const QList<MiniApp> &apps)
     for (const MiniApp &app : apps) {
         if (m_runs.contains(app.id))
             continue;
-        const std::optional<QJsonDocument> document = readDocument(runFileName(app.id));
-        const std::optional<Run> run = document && document->isObject() ? Run::fromJson(document->object()) : std::nullopt;
+        const std::optional<QByteArray> document = readDocument(runFileName(app.id));
+        const std::optional<Run> run = document ? JsonReader::decode<Run>(*document) : std::nullopt;
         if (!run) {
             m_loadFailed = m_loadFailed || QFile::exists(dataDirectory() + u'/' + runFileName(app.id));
             continue;
@@ -260,7 +262,7 @@ void RunStore::saveRun(const QUuid &appId)
     m_saves.take(appId).cancel();
     const auto it = m_runs.constFind(appId);
     if (it != m_runs.cend())
-        writeDocument(QJsonDocument(it.value().toJson()), runFileName(appId));
+        writeDocument(JsonWriter::encode(it.value()), runFileName(appId));
 }
 
 void RunStore::scheduleSave(const QUuid &appId)

@@ -6,13 +6,14 @@
 
 #include <variant>
 
-// One content part of a user turn. Image and file payloads are data URLs (see dataURL), kept
-// as bytes because they are ASCII and often megabytes long.
+// One content part of a user turn. Images and files hold their raw bytes; the encoder writes
+// them as data URLs ("data:" + MIME type + ";base64," + base64 without line breaks).
 struct InputContent
 {
     struct Image
     {
-        QByteArray url;
+        QByteArray bytes;
+        QString mimeType;
     };
     struct Text
     {
@@ -21,12 +22,19 @@ struct InputContent
     struct File
     {
         QString name;
-        QByteArray data;
+        QByteArray bytes;
+        QString mimeType;
     };
 
-    static InputContent image(QByteArray url) { return {Image{std::move(url)}}; }
+    static InputContent image(QByteArray bytes, QString mimeType)
+    {
+        return {Image{std::move(bytes), std::move(mimeType)}};
+    }
     static InputContent text(QString text) { return {Text{std::move(text)}}; }
-    static InputContent file(QString name, QByteArray data) { return {File{std::move(name), std::move(data)}}; }
+    static InputContent file(QString name, QByteArray bytes, QString mimeType)
+    {
+        return {File{std::move(name), std::move(bytes), std::move(mimeType)}};
+    }
 
     std::variant<Image, Text, File> value;
 };
@@ -72,6 +80,3 @@ struct ResponseRequest
     // Compact JSON, keys in the order the service documents them.
     QByteArray encode() const;
 };
-
-// "data:" + MIME type + ";base64," + the bytes in standard base64 without line breaks.
-QByteArray dataURL(const QByteArray &bytes, const QString &mimeType);

@@ -43,22 +43,20 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
-void writeDocument(const QJsonDocument &document, const QString &fileName)
+void writeDocument(const QByteArray &json, const QString &fileName)
 {
-    writeFileAtomically(QDir(dataDirectory()).filePath(fileName),
-                        document.toJson(QJsonDocument::Compact));
+    writeFileAtomically(QDir(dataDirectory()).filePath(fileName), json);
 }
 
-std::optional<QJsonDocument> readDocument(const QString &fileName)
+std::optional<QByteArray> readDocument(const QString &fileName)
 {
     QFile file(QDir(dataDirectory()).filePath(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return document;
+    return bytes;
 }
 
 void removeDocument(const QString &fileName)

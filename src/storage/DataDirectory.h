@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QJsonDocument>
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,11 +10,11 @@
 QString dataDirectory();
 QString blobDirectory();
 
-// Writes the document compactly and atomically to the named file in the data folder. A failed
-// write is ignored: the previous file stays in place and the caller's state stays in memory.
-void writeDocument(const QJsonDocument &document, const QString &fileName);
-// The named document, or nothing when it is missing, unreadable or not JSON.
-std::optional<QJsonDocument> readDocument(const QString &fileName);
+// Writes the document atomically to the named file in the data folder. A failed write is
+// ignored: the previous file stays in place and the caller's state stays in memory.
+void writeDocument(const QByteArray &json, const QString &fileName);
+// The named document's bytes, or nothing when it is missing or unreadable.
+std::optional<QByteArray> readDocument(const QString &fileName);
 // Deletes the named document; errors (such as no such file) are ignored.
 void removeDocument(const QString &fileName);
 

@@ -1,18 +1,34 @@
 #include "storage/GeneratedImage.h"
 
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
+
 using namespace Qt::StringLiterals;
 
-QJsonObject GeneratedImage::toJson() const
+void GeneratedImage::write(JsonWriter &json) const
 {
-    return QJsonObject{{"full"_L1, full.toJson()}, {"input"_L1, input.toJson()}};
+    json.beginObject().key("full"_L1);
+    full.write(json);
+    json.key("input"_L1);
+    input.write(json);
+    json.endObject();
 }
 
-std::optional<GeneratedImage> GeneratedImage::fromJson(const QJsonValue &value)
+std::optional<GeneratedImage> GeneratedImage::read(JsonReader &json)
 {
-    const QJsonObject object = value.toObject();
-    const auto full = StoredFile::fromJson(object.value("full"_L1));
-    const auto input = StoredFile::fromJson(object.value("input"_L1));
-    if (!full || !input)
+    std::optional<StoredFile> full;
+    std::optional<StoredFile> input;
+    if (!json.beginObject())
+        return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "full")
+            full = StoredFile::read(json);
+        else if (*key == "input")
+            input = StoredFile::read(json);
+        else
+            json.skip();
+    }
+    if (json.failed() || !full || !input)
         return std::nullopt;
     return GeneratedImage{*full, *input};
 }

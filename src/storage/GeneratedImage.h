@@ -9,8 +9,8 @@ struct GeneratedImage
     StoredFile full;
     StoredFile input;
 
-    QJsonObject toJson() const;
-    static std::optional<GeneratedImage> fromJson(const QJsonValue &value);
+    void write(JsonWriter &json) const;
+    static std::optional<GeneratedImage> read(JsonReader &json);
 
     friend bool operator==(const GeneratedImage &, const GeneratedImage &) = default;
 };

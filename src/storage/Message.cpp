@@ -1,9 +1,9 @@
 #include "storage/Message.h"
 
-#include "storage/JsonFields.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 
 using namespace Qt::StringLiterals;
-using namespace JsonFields;
 
 namespace {
 
@@ -40,29 +40,19 @@ QString nameOf(const EnumName<Enum> (&names)[N], Enum value)
     return QString();
 }
 
+// Reads a name from the table; any other text fails the reader.
 template <typename Enum, size_t N>
-std::optional<Enum> valueOf(const EnumName<Enum> (&names)[N], const QJsonValue &json)
+std::optional<Enum> valueOf(const EnumName<Enum> (&names)[N], JsonReader &json)
 {
-    if (!json.isString())
+    const std::optional<QString> text = json.string();
+    if (!text)
         return std::nullopt;
-    const QString text = json.toString();
     for (const auto &entry : names) {
-        if (entry.text == text)
+        if (entry.text == *text)
             return entry.value;
     }
+    json.fail();
     return std::nullopt;
-}
-
-// For an optional key: missing or null gives absent, a value that does not decode fails.
-template <typename T, typename Decode>
-bool readOptional(const QJsonObject &object, QLatin1StringView key, std::optional<T> &field,
-                  Decode decode)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    field = decode(value);
-    return field.has_value();
 }
 
 } // namespace
@@ -106,70 +96,90 @@ QList<StoredFile> Message::files() const
     return files;
 }
 
-QJsonObject Message::toJson() const
+void Message::write(JsonWriter &json) const
 {
-    QJsonObject object{
-        {"id"_L1, uuidText(id)},
-        {"role"_L1, roleText(role)},
-        {"text"_L1, text},
-        {"photos"_L1, toArray(photos)},
-        {"images"_L1, toArray(images)},
-        {"status"_L1, statusText(status)},
-        {"startedAt"_L1, startedAt.secondsSince2001},
-    };
+    json.beginObject()
+        .key("id"_L1).uuid(id)
+        .key("role"_L1).string(roleText(role))
+        .key("text"_L1).string(text)
+        .key("photos"_L1).list(photos)
+        .key("images"_L1).list(images)
+        .key("status"_L1).string(statusText(status))
+        .key("startedAt"_L1).number(startedAt.secondsSince2001);
     if (responseId)
-        object.insert("responseId"_L1, *responseId);
-    if (rawRequest)
-        object.insert("rawRequest"_L1, rawRequest->toJson());
-    if (rawResponse)
-        object.insert("rawResponse"_L1, rawResponse->toJson());
+        json.key("responseId"_L1).string(*responseId);
+    if (rawRequest) {
+        json.key("rawRequest"_L1);
+        rawRequest->write(json);
+    }
+    if (rawResponse) {
+        json.key("rawResponse"_L1);
+        rawResponse->write(json);
+    }
     if (phase)
-        object.insert("phase"_L1, phaseText(*phase));
+        json.key("phase"_L1).string(phaseText(*phase));
     if (notice)
-        object.insert("notice"_L1, *notice);
-    if (error)
-        object.insert("error"_L1, error->toJson());
-    return object;
+        json.key("notice"_L1).string(*notice);
+    if (error) {
+        json.key("error"_L1);
+        error->write(json);
+    }
+    json.endObject();
 }
 
-std::optional<Message> Message::fromJson(const QJsonValue &value)
+std::optional<Message> Message::read(JsonReader &json)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-
-    const auto id = requiredUuid(object, "id"_L1);
-    const auto role = valueOf(roleNames, object.value("role"_L1));
-    const auto text = requiredString(object, "text"_L1);
-    const auto photos = listFromJson<StoredFile>(object.value("photos"_L1));
-    const auto images = listFromJson<GeneratedImage>(object.value("images"_L1));
-    const auto status = valueOf(statusNames, object.value("status"_L1));
-    const auto startedAt = requiredNumber(object, "startedAt"_L1);
-    if (!id || !role || !text || !photos || !images || !status || !startedAt)
-        return std::nullopt;
-
     Message message;
+    std::optional<QUuid> id;
+    std::optional<Role> role;
+    std::optional<QString> text;
+    std::optional<QList<StoredFile>> photos;
+    std::optional<QList<GeneratedImage>> images;
+    std::optional<Status> status;
+    std::optional<double> startedAt;
+    const auto string = [&json] { return json.string(); };
+    const auto storedFile = [&json] { return StoredFile::read(json); };
+    if (!json.beginObject())
+        return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "id")
+            id = json.uuid();
+        else if (*key == "role")
+            role = valueOf(roleNames, json);
+        else if (*key == "text")
+            text = json.string();
+        else if (*key == "photos")
+            photos = json.list<StoredFile>();
+        else if (*key == "images")
+            images = json.list<GeneratedImage>();
+        else if (*key == "status")
+            status = valueOf(statusNames, json);
+        else if (*key == "startedAt")
+            startedAt = json.number();
+        else if (*key == "responseId")
+            json.optional(message.responseId, string);
+        else if (*key == "rawRequest")
+            json.optional(message.rawRequest, storedFile);
+        else if (*key == "rawResponse")
+            json.optional(message.rawResponse, storedFile);
+        else if (*key == "phase")
+            json.optional(message.phase, [&json] { return valueOf(phaseNames, json); });
+        else if (*key == "notice")
+            json.optional(message.notice, string);
+        else if (*key == "error")
+            json.optional(message.error, [&json] { return MessageError::read(json); });
+        else
+            json.skip();
+    }
+    if (json.failed() || !id || !role || !text || !photos || !images || !status || !startedAt)
+        return std::nullopt;
     message.id = *id;
     message.role = *role;
-    message.text = *text;
-    message.photos = *photos;
-    message.images = *images;
+    message.text = std::move(*text);
+    message.photos = std::move(*photos);
+    message.images = std::move(*images);
     message.status = *status;
     message.startedAt = TimePoint{*startedAt};
-
-    const auto string = [](const QJsonValue &v) {
-        return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-    };
-    const bool optionalsDecode =
-        readOptional(object, "responseId"_L1, message.responseId, string)
-        && readOptional(object, "rawRequest"_L1, message.rawRequest, &StoredFile::fromJson)
-        && readOptional(object, "rawResponse"_L1, message.rawResponse, &StoredFile::fromJson)
-        && readOptional(object, "phase"_L1, message.phase,
-                        [](const QJsonValue &v) { return valueOf(phaseNames, v); })
-        && readOptional(object, "notice"_L1, message.notice, string)
-        && readOptional(object, "error"_L1, message.error, &MessageError::fromJson);
-    if (!optionalsDecode)
-        return std::nullopt;
     return message;
 }
 

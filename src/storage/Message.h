@@ -43,9 +43,10 @@ struct Message
     // same file twice when they are one), then the raw request and raw response.
     QList<StoredFile> files() const;
 
-    QJsonObject toJson() const;
-    // Strict for the always-present keys; nothing when the message does not decode.
-    static std::optional<Message> fromJson(const QJsonValue &value);
+    void write(JsonWriter &json) const;
+    // Strict for the always-present keys; nothing when the message does not decode. Optional
+    // keys that are missing or null are absent.
+    static std::optional<Message> read(JsonReader &json);
 
     friend bool operator==(const Message &, const Message &) = default;
 };

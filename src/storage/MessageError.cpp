@@ -1,21 +1,37 @@
 #include "storage/MessageError.h"
 
-#include "storage/JsonFields.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 
 using namespace Qt::StringLiterals;
 
-QJsonObject MessageError::toJson() const
+void MessageError::write(JsonWriter &json) const
 {
-    return QJsonObject{{"message"_L1, message}, {"auth"_L1, auth}, {"resumable"_L1, resumable}};
+    json.beginObject()
+        .key("message"_L1).string(message)
+        .key("auth"_L1).boolean(auth)
+        .key("resumable"_L1).boolean(resumable)
+        .endObject();
 }
 
-std::optional<MessageError> MessageError::fromJson(const QJsonValue &value)
+std::optional<MessageError> MessageError::read(JsonReader &json)
 {
-    const QJsonObject object = value.toObject();
-    const auto message = JsonFields::requiredString(object, "message"_L1);
-    const auto auth = JsonFields::requiredBool(object, "auth"_L1);
-    const auto resumable = JsonFields::requiredBool(object, "resumable"_L1);
-    if (!message || !auth || !resumable)
+    std::optional<QString> message;
+    std::optional<bool> auth;
+    std::optional<bool> resumable;
+    if (!json.beginObject())
+        return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "message")
+            message = json.string();
+        else if (*key == "auth")
+            auth = json.boolean();
+        else if (*key == "resumable")
+            resumable = json.boolean();
+        else
+            json.skip();
+    }
+    if (json.failed() || !message || !auth || !resumable)
         return std::nullopt;
     return MessageError{*message, *auth, *resumable};
 }

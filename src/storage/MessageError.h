@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QJsonObject>
+#include <QHashFunctions>
 #include <QString>
 
 #include <optional>
+
+class JsonReader;
+class JsonWriter;
 
 // Why a reply failed, as shown to the user.
 struct MessageError
@@ -14,8 +17,8 @@ struct MessageError
     // The response may still be running under the stored response id: a retry resumes polling.
     bool resumable = false;
 
-    QJsonObject toJson() const;
-    static std::optional<MessageError> fromJson(const QJsonValue &value);
+    void write(JsonWriter &json) const;
+    static std::optional<MessageError> read(JsonReader &json);
 
     friend bool operator==(const MessageError &, const MessageError &) = default;
 };

@@ -1,11 +1,15 @@
 #include "storage/StoredFile.h"
 
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
+#include "core/UuidText.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+
+using namespace Qt::StringLiterals;
 
 QString fileExtension(const QString &mimeType)
 {
@@ -22,7 +26,7 @@ QString fileExtension(const QString &mimeType)
 
 StoredFile StoredFile::save(const QByteArray &bytes, const QString &mimeType)
 {
-    StoredFile file{JsonFields::uuidText(QUuid::createUuid()) + u'.' + fileExtension(mimeType),
+    StoredFile file{uuidText(QUuid::createUuid()) + u'.' + fileExtension(mimeType),
                     mimeType};
     if (!writeFileAtomically(file.path(), bytes))
         throw BlobError("The file could not be saved.");
@@ -60,17 +64,26 @@ QByteArray StoredFile::data() const
     return file.readAll();
 }
 
-QJsonObject StoredFile::toJson() const
+void StoredFile::write(JsonWriter &json) const
 {
-    return QJsonObject{{QLatin1StringView("name"), name}, {QLatin1StringView("mimeType"), mimeType}};
+    json.beginObject().key("name"_L1).string(name).key("mimeType"_L1).string(mimeType).endObject();
 }
 
-std::optional<StoredFile> StoredFile::fromJson(const QJsonValue &value)
+std::optional<StoredFile> StoredFile::read(JsonReader &json)
 {
-    const QJsonObject object = value.toObject();
-    const auto name = JsonFields::requiredString(object, QLatin1StringView("name"));
-    const auto mimeType = JsonFields::requiredString(object, QLatin1StringView("mimeType"));
-    if (!value.isObject() || !name || !mimeType)
+    std::optional<QString> name;
+    std::optional<QString> mimeType;
+    if (!json.beginObject())
+        return std::nullopt;
+    while (const auto key = json.nextKey()) {
+        if (*key == "name")
+            name = json.string();
+        else if (*key == "mimeType")
+            mimeType = json.string();
+        else
+            json.skip();
+    }
+    if (json.failed() || !name || !mimeType)
         return std::nullopt;
     return StoredFile{*name, *mimeType};
 }

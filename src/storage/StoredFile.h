@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -9,6 +8,9 @@
 
 #include <optional>
 #include <stdexcept>
+
+class JsonReader;
+class JsonWriter;
 
 // The error of a blob that could not be written or read.
 class BlobError : public std::runtime_error
@@ -37,8 +39,8 @@ struct StoredFile
     // Reads the whole blob; throws BlobError when it is missing or unreadable.
     QByteArray data() const;
 
-    QJsonObject toJson() const;
-    static std::optional<StoredFile> fromJson(const QJsonValue &value);
+    void write(JsonWriter &json) const;
+    static std::optional<StoredFile> read(JsonReader &json);
 
     friend bool operator==(const StoredFile &, const StoredFile &) = default;
 };

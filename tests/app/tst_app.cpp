@@ -1,8 +1,8 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
+#include "core/JsonWriter.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,7 +19,7 @@ QSet<QString> blobNames()
 
 void saveConversation(const QList<Message> &messages)
 {
-    writeDocument(QJsonDocument(JsonFields::toArray(messages)), u"conversation.json"_s);
+    writeDocument(JsonWriter::encodeList(messages), u"conversation.json"_s);
 }
 } // namespace
 
@@ -54,9 +54,9 @@ private slots:
     void anUnreadableConversationKeepsItsBlobs()
     {
         const StoredFile photo = StoredFile::save("photo", u"image/jpeg"_s);
-        QJsonArray damaged = JsonFields::toArray(QList<Message>{Message::user(u"hi"_s, {photo})});
-        damaged.append(QJsonObject{{"role"_L1, "robot"_L1}});
-        writeDocument(QJsonDocument(damaged), u"conversation.json"_s);
+        QByteArray damaged = JsonWriter::encodeList(QList<Message>{Message::user(u"hi"_s, {photo})});
+        damaged.insert(damaged.size() - 1, R"(,{"role":"robot"})");
+        writeDocument(damaged, u"conversation.json"_s);
 
         TovanirChatApp app;
         app.startUp();

@@ -1,15 +1,17 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "chat/ChatStore.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "openai/ReplyEngine.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 #include "storage/SettingsStore.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -20,7 +22,7 @@ QStringList blobNames() { return QDir(blobDirectory()).entryList(QDir::Files); }
 QList<Message> savedConversation()
 {
     const auto document = readDocument(u"conversation.json"_s);
-    return document ? JsonFields::listFromJson<Message>(document->array()).value_or(QList<Message>()) : QList<Message>();
+    return document ? JsonReader::decodeList<Message>(*document).value_or(QList<Message>()) : QList<Message>();
 }
 
 using StandInFaults::fault;
@@ -209,7 +211,7 @@ private slots:
         Message user = Message::user(u"hello"_s, {});
         Message pending = Message::pendingReply();
         pending.responseId = runBlocking(OpenAIClient(u"sk-standin"_s).createResponse(R"({"model":"m","background":true,"input":[{"role":"user","content":[{"type":"input_text","text":"resumed"}]}]})")).response.id;
-        writeDocument(QJsonDocument(JsonFields::toArray(QList<Message>{user, pending})), u"conversation.json"_s);
+        writeDocument(JsonWriter::encodeList(QList<Message>{user, pending}), u"conversation.json"_s);
 
         startStores();
         m_chat->load();
@@ -223,7 +225,7 @@ private slots:
     void launchFailsAPendingReplyThatNeverReachedTheService()
     {
         const QList<Message> saved{Message::user(u"hello"_s, {}), Message::pendingReply()};
-        writeDocument(QJsonDocument(JsonFields::toArray(saved)), u"conversation.json"_s);
+        writeDocument(JsonWriter::encodeList(saved), u"conversation.json"_s);
         m_chat->load();
         QCOMPARE(last().status, Message::Status::Failed);
         QCOMPARE(last().error, (MessageError{u"The request was interrupted."_s, false, false}));
@@ -233,7 +235,7 @@ private slots:
 
     void unreadableConversationLoadsEmpty()
     {
-        writeDocument(QJsonDocument(QJsonArray{QJsonObject{{"role"_L1, "system"_L1}}}), u"conversation.json"_s);
+        writeDocument(R"([{"role":"system"}])", u"conversation.json"_s);
         m_chat->load();
         QVERIFY(m_chat->loaded());
         QVERIFY(m_chat->messages().isEmpty());

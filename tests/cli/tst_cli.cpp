@@ -1,13 +1,15 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -26,7 +28,7 @@ struct Result
 QList<Message> savedConversation()
 {
     const auto document = readDocument(u"conversation.json"_s);
-    return document ? JsonFields::listFromJson<Message>(document->array()).value_or(QList<Message>()) : QList<Message>();
+    return document ? JsonReader::decodeList<Message>(*document).value_or(QList<Message>()) : QList<Message>();
 }
 
 QSet<QString> blobNames()
@@ -173,13 +175,13 @@ private slots:
 
     void aSecondProcessLeavesTheDataFolderAlone()
     {
-        writeDocument(QJsonDocument(JsonFields::toArray(QList<Message>{Message::user(u"mine"_s, {})})), u"conversation.json"_s);
-        const QByteArray before = readDocument(u"conversation.json"_s)->toJson();
+        writeDocument(JsonWriter::encodeList(QList<Message>{Message::user(u"mine"_s, {})}), u"conversation.json"_s);
+        const QByteArray before = *readDocument(u"conversation.json"_s);
         TovanirChatApp owner;
         const Result result = run({u"new"_s});
         QVERIFY(result.exitCode != 0);
         QVERIFY2(result.err.contains(u"Another Tovanir Chat"_s), qPrintable(result.err));
-        QCOMPARE(readDocument(u"conversation.json"_s)->toJson(), before);
+        QCOMPARE(*readDocument(u"conversation.json"_s), before);
     }
 
     void interruptStopsTheReplyWithOneCancel()

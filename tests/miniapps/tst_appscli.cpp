@@ -1,10 +1,11 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
+#include "core/JsonReader.h"
+#include "core/UuidText.h"
 #include "miniapps/MiniApp.h"
 #include "miniapps/Run.h"
 #include "miniapps/RunStore.h"
 #include "storage/DataDirectory.h"
-#include "storage/JsonFields.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,13 +28,13 @@ struct Result
 QList<MiniApp> savedApps()
 {
     const auto document = readDocument(u"mini-apps.json"_s);
-    return document ? JsonFields::listFromJson<MiniApp>(document->array()).value_or(QList<MiniApp>()) : QList<MiniApp>();
+    return document ? JsonReader::decodeList<MiniApp>(*document).value_or(QList<MiniApp>()) : QList<MiniApp>();
 }
 
 std::optional<Run> savedRun(const QUuid &appId)
 {
     const auto document = readDocument(RunStore::runFileName(appId));
-    return document ? Run::fromJson(document->object()) : std::nullopt;
+    return document ? JsonReader::decode<Run>(*document) : std::nullopt;
 }
 
 QSet<QString> blobNames()
@@ -164,12 +165,12 @@ private slots:
         QVERIFY(ambiguous.err.contains(u"more than one mini app"_s));
         QCOMPARE(run({u"apps"_s, u"delete"_s, second.left(8)}).exitCode, 0);
         QCOMPARE(savedApps().size(), 1);
-        QCOMPARE(JsonFields::uuidText(savedApps().first().id), first);
+        QCOMPARE(uuidText(savedApps().first().id), first);
     }
 
     void killedRunFinishesOnTheNextStart()
     {
-        const QUuid appId = *JsonFields::parseUuid(addLetterApp());
+        const QUuid appId = *parseUuid(addLetterApp());
         m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 40}});
         QProcess process;
         startProcess(process, {u"apps"_s, u"run"_s, u"Letters"_s, u"--answer"_s, u"Who=Ada"_s});
@@ -193,7 +194,7 @@ private slots:
 
     void deleteRemovesTheRunAndItsBlobs()
     {
-        const QUuid appId = *JsonFields::parseUuid(addLetterApp());
+        const QUuid appId = *parseUuid(addLetterApp());
         QCOMPARE(run({u"apps"_s, u"run"_s, u"Letters"_s, u"--file"_s, u"Photo="_s + photoPath()}).exitCode, 0);
         QVERIFY(!blobNames().isEmpty());
         QCOMPARE(run({u"apps"_s, u"delete"_s, u"Letters"_s}).exitCode, 0);

@@ -1,15 +1,18 @@
 #include "TestEnvironment.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "miniapps/MiniApp.h"
 #include "miniapps/Run.h"
 #include "miniapps/Template.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QJsonObject parseObject(const char *json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parseObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 } // namespace
 
 class MiniAppRecordsTest : public QObject
@@ -50,10 +53,11 @@ private slots:
                           {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"Photo"_s},
                            {QUuid::createUuid(), MiniAppInput::Kind::File, u""_s}},
                           TimePoint{812345678.25}};
-        const QJsonObject json = app.toJson();
+        const QByteArray bytes = JsonWriter::encode(app);
+        const QJsonObject json = QJsonDocument::fromJson(bytes).object();
         QCOMPARE(json.value("inputs"_L1).toArray().at(1).toObject().value("kind"_L1).toString(), u"file"_s);
         QCOMPARE(json.value("id"_L1).toString(), app.id.toString(QUuid::WithoutBraces).toUpper());
-        QCOMPARE(MiniApp::fromJson(json), app);
+        QCOMPARE(JsonReader::decode<MiniApp>(bytes), app);
         QCOMPARE(app.imageFieldCount(), 1);
         QCOMPARE(app.fileFieldCount(), 1);
     }
@@ -61,10 +65,11 @@ private slots:
     void anUnknownKindFailsTheField()
     {
         const QJsonObject input = parseObject(R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","kind":"photo","title":"x"})");
-        QVERIFY(!MiniAppInput::fromJson(input));
-        QJsonObject app = MiniApp{QUuid::createUuid(), u"n"_s, u"p"_s, {}, TimePoint{1}}.toJson();
+        QVERIFY(!JsonReader::decode<MiniAppInput>(QJsonDocument(input).toJson()));
+        QJsonObject app = parseObject(JsonWriter::encode(MiniApp{QUuid::createUuid(), u"n"_s, u"p"_s, {}, TimePoint{1}}));
+        QVERIFY(JsonReader::decode<MiniApp>(QJsonDocument(app).toJson()));
         app.insert("inputs"_L1, QJsonArray{input});
-        QVERIFY(!MiniApp::fromJson(app));
+        QVERIFY(!JsonReader::decode<MiniApp>(QJsonDocument(app).toJson()));
     }
 
     void runRoundTripsWithFilesKeyedByUpperCaseIds()
@@ -72,13 +77,15 @@ private slots:
         const QUuid field = QUuid::createUuid();
         Run run;
         run.answers.insert(u"Tone"_s, u"  warm\n"_s);
+        // Escapes in both the question and its answer.
+        run.answers.insert(u"Say \"hi\"?"_s, u"\"hello\"\t🙂"_s);
         run.files.insert(field, {{QUuid::createUuid(), u"notes.md"_s, u"text/markdown"_s, std::nullopt, u"# hi"_s},
                                  {QUuid::createUuid(), u"a.pdf"_s, u"application/pdf"_s,
                                   StoredFile{u"X.pdf"_s, u"application/pdf"_s}, std::nullopt}});
         run.result = Message::pendingReply();
-        const QJsonObject json = run.toJson();
-        QVERIFY(json.value("files"_L1).toObject().contains(field.toString(QUuid::WithoutBraces).toUpper()));
-        QCOMPARE(Run::fromJson(json), run);
+        const QByteArray bytes = JsonWriter::encode(run);
+        QVERIFY(parseObject(bytes).value("files"_L1).toObject().contains(field.toString(QUuid::WithoutBraces).toUpper()));
+        QCOMPARE(JsonReader::decode<Run>(bytes), run);
         QCOMPARE(run.allStoredFiles(), (QList<StoredFile>{{u"X.pdf"_s, u"application/pdf"_s}}));
     }
 
@@ -103,7 +110,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, decodes);
-        const std::optional<Run> run = Run::fromJson(QJsonDocument::fromJson(json).object());
+        const std::optional<Run> run = JsonReader::decode<Run>(json);
         QCOMPARE(run.has_value(), decodes);
         if (run)
             QVERIFY(!run->result);
@@ -112,9 +119,10 @@ private slots:
     void pickedFileWithoutContentEncodesNeitherKey()
     {
         const PickedFile file{QUuid::createUuid(), u"a"_s, u"b"_s, std::nullopt, std::nullopt};
-        const QJsonObject json = file.toJson();
+        const QByteArray bytes = JsonWriter::encode(file);
+        const QJsonObject json = parseObject(bytes);
         QVERIFY(!json.contains("stored"_L1) && !json.contains("text"_L1));
-        QCOMPARE(PickedFile::fromJson(json), file);
+        QCOMPARE(JsonReader::decode<PickedFile>(bytes), file);
     }
 };
 

@@ -1,9 +1,12 @@
 #include "TestEnvironment.h"
+#include "core/JsonWriter.h"
 #include "miniapps/MiniAppStore.h"
 #include "storage/DataDirectory.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -80,14 +83,16 @@ private slots:
     void aBadKindEmptiesTheWholeList()
     {
         MiniApp good{QUuid::createUuid(), u"good"_s, u"p"_s, {}, TimePoint::now()};
-        QJsonObject bad = MiniApp{QUuid::createUuid(), u"bad"_s, u"p"_s,
-                                  {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"t"_s}}, TimePoint::now()}.toJson();
+        const MiniApp badApp{QUuid::createUuid(), u"bad"_s, u"p"_s,
+                             {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"t"_s}}, TimePoint::now()};
+        QJsonObject bad = QJsonDocument::fromJson(JsonWriter::encode(badApp)).object();
         QJsonArray inputs = bad.value("inputs"_L1).toArray();
         QJsonObject input = inputs.first().toObject();
         input.insert("kind"_L1, "photo"_L1);
         inputs.replace(0, input);
         bad.insert("inputs"_L1, inputs);
-        writeDocument(QJsonDocument(QJsonArray{good.toJson(), bad}), u"mini-apps.json"_s);
+        const QJsonObject goodObject = QJsonDocument::fromJson(JsonWriter::encode(good)).object();
+        writeDocument(QJsonDocument(QJsonArray{goodObject, bad}).toJson(), u"mini-apps.json"_s);
         const QByteArray written = documentBytes();
 
         MiniAppStore store;

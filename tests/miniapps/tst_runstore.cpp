@@ -1,6 +1,8 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "miniapps/RunStore.h"
 #include "openai/ReplyEngine.h"
 #include "storage/DataDirectory.h"
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -20,7 +23,7 @@ QStringList blobNames() { return QDir(blobDirectory()).entryList(QDir::Files); }
 std::optional<Run> savedRun(const QUuid &appId)
 {
     const auto document = readDocument(RunStore::runFileName(appId));
-    return document ? Run::fromJson(document->object()) : std::nullopt;
+    return document ? JsonReader::decode<Run>(*document) : std::nullopt;
 }
 
 using StandInFaults::fault;
@@ -309,7 +312,7 @@ private slots:
     {
         Run run;
         run.result = Message::pendingReply();
-        writeDocument(QJsonDocument(run.toJson()), RunStore::runFileName(m_app.id));
+        writeDocument(JsonWriter::encode(run), RunStore::runFileName(m_app.id));
         m_runs->loadRuns({m_app});
         QCOMPARE(result().status, Message::Status::Failed);
         QCOMPARE(result().error, (MessageError{u"The request was interrupted."_s, false, false}));
@@ -322,9 +325,9 @@ private slots:
         m_runs->setAnswer(m_app.id, u"Who"_s, u"in memory"_s);
         Run saved;
         saved.answers.insert(u"Who"_s, u"on disk"_s);
-        writeDocument(QJsonDocument(saved.toJson()), RunStore::runFileName(m_app.id));
+        writeDocument(JsonWriter::encode(saved), RunStore::runFileName(m_app.id));
         const MiniApp other{QUuid::createUuid(), u"o"_s, u"p"_s, {}, TimePoint::now()};
-        writeDocument(QJsonDocument(QJsonObject{{"files"_L1, QJsonObject()}}), RunStore::runFileName(other.id));
+        writeDocument(R"({"files":{}})", RunStore::runFileName(other.id));
 
         m_runs->loadRuns({m_app, other});
         QCOMPARE(m_runs->answer(m_app.id, u"Who"_s), u"in memory"_s);
@@ -371,7 +374,7 @@ private slots:
         {
             TovanirChatApp app;
             const MiniApp miniApp = app.miniApps()->add(u"n"_s, u"p"_s, {});
-            writeDocument(QJsonDocument(QJsonObject{{"answers"_L1, 1}}), RunStore::runFileName(miniApp.id));
+            writeDocument(R"({"answers":1})", RunStore::runFileName(miniApp.id));
         }
         TovanirChatApp app;
         app.startUp();

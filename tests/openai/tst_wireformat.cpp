@@ -38,11 +38,11 @@ private slots:
         request.tools = {{u"image_generation"_s, u"gpt-image-1.5"_s}};
         request.input = {
             InputItem::system(u"You are a helpful assistant. Current date: 2026-12-16."_s),
-            InputItem::user({InputContent::image(dataURL(png, u"image/png"_s)),
+            InputItem::user({InputContent::image(png, u"image/png"_s),
                              InputContent::text(u"Make this checkerboard blue and white."_s)}),
             InputItem::assistant(u"Here is the blue-and-white version."_s),
             InputItem::user({InputContent::text(u"Summarise the attached notes."_s),
-                             InputContent::file(u"notes.pdf"_s, dataURL("%PDF-1.4\n%\xC4\xE5\xF2\xE5\xEB\n", u"application/pdf"_s))}),
+                             InputContent::file(u"notes.pdf"_s, "%PDF-1.4\n%\xC4\xE5\xF2\xE5\xEB\n", u"application/pdf"_s)}),
         };
         const QByteArray encoded = request.encode();
         QVERIFY(!encoded.contains('\n'));

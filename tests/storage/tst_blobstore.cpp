@@ -1,11 +1,12 @@
 #include "FileSizeLimit.h"
 #include "TestEnvironment.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "storage/DataDirectory.h"
 #include "storage/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -105,10 +106,11 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, decodes);
-        const auto file = StoredFile::fromJson(QJsonDocument::fromJson(json).object());
+        const auto file = JsonReader::decode<StoredFile>(json);
         QCOMPARE(file.has_value(), decodes);
         if (file)
-            QCOMPARE(file->toJson().keys(), (QStringList{u"mimeType"_s, u"name"_s}));
+            QCOMPARE(QJsonDocument::fromJson(JsonWriter::encode(*file)).object().keys(),
+                     (QStringList{u"mimeType"_s, u"name"_s}));
     }
 
     void deleteGoesOnPastAMissingFile()
@@ -161,35 +163,36 @@ private slots:
         QCOMPARE(blobNames(), QStringList{kept.name});
     }
 
-    void documentsRoundTripCompactly()
+    void documentsRoundTrip()
     {
-        const QJsonDocument document(QJsonArray{QJsonObject{{"a"_L1, 1}}});
+        const QByteArray document = R"([{"a":1}])";
         writeDocument(document, u"doc.json"_s);
-        QCOMPARE(readFile(QDir(dataDirectory()).filePath(u"doc.json"_s)), QByteArray(R"([{"a":1}])"));
+        QCOMPARE(readFile(QDir(dataDirectory()).filePath(u"doc.json"_s)), document);
         QCOMPARE(readDocument(u"doc.json"_s), std::optional(document));
         removeDocument(u"doc.json"_s);
         QVERIFY(!readDocument(u"doc.json"_s));
         removeDocument(u"doc.json"_s); // a second removal is silent
     }
 
-    void invalidDocumentReadsAsNothingAndIsReplaced()
+    void invalidDocumentDoesNotDecodeAndIsReplaced()
     {
         const QString path = QDir(dataDirectory()).filePath(u"bad.json"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{not json");
         file.close();
-        QVERIFY(!readDocument(u"bad.json"_s));
+        QVERIFY(!JsonReader::decode<StoredFile>(readDocument(u"bad.json"_s).value()));
         QVERIFY(QFile::exists(path));
-        writeDocument(QJsonDocument(QJsonObject{{"ok"_L1, true}}), u"bad.json"_s);
-        QVERIFY(readDocument(u"bad.json"_s));
+        const StoredFile stored{u"a.png"_s, u"image/png"_s};
+        writeDocument(JsonWriter::encode(stored), u"bad.json"_s);
+        QCOMPARE(JsonReader::decode<StoredFile>(readDocument(u"bad.json"_s).value()), std::optional(stored));
     }
 
     void failedWriteKeepsThePreviousDocument()
     {
-        const QJsonDocument previous(QJsonObject{{"version"_L1, 1}});
+        const QByteArray previous = R"({"version":1})";
         writeDocument(previous, u"state.json"_s);
-        const QJsonDocument bigger(QJsonObject{{"version"_L1, QString(4096, u'x')}});
+        const QByteArray bigger = "{\"version\":\"" + QByteArray(4096, 'x') + "\"}";
         {
             FileSizeLimit limit(1024);
             writeDocument(bigger, u"state.json"_s);

@@ -1,14 +1,21 @@
 #include "TestEnvironment.h"
-#include "storage/JsonFields.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "storage/Message.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 QJsonObject object(const char *json) { return QJsonDocument::fromJson(json).object(); }
+
+std::optional<Message> decoded(const QJsonObject &json)
+{
+    return JsonReader::decode<Message>(QJsonDocument(json).toJson());
+}
 
 const char *minimalUser = R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","role":"user","text":"",)"
                           R"("photos":[],"images":[],"status":"done","startedAt":1.5})";
@@ -37,7 +44,7 @@ private slots:
     void absentOptionalsAreOmittedAndRoundTrip()
     {
         const Message message = Message::user(QString(), {});
-        const QJsonObject json = message.toJson();
+        const QJsonObject json = QJsonDocument::fromJson(JsonWriter::encode(message)).object();
         for (const char *key : {"responseId", "rawRequest", "rawResponse", "phase", "notice", "error"})
             QVERIFY2(!json.contains(QLatin1StringView(key)), key);
         QCOMPARE(json.value("text"_L1), QJsonValue(u""_s));
@@ -46,20 +53,19 @@ private slots:
         QCOMPARE(json.value("id"_L1).toString(), json.value("id"_L1).toString().toUpper());
         QCOMPARE(json.value("id"_L1).toString().size(), 36);
 
-        const auto decoded = Message::fromJson(QJsonDocument::fromJson(QJsonDocument(json).toJson()).object());
-        QVERIFY(decoded);
-        QCOMPARE(*decoded, message);
+        const auto read = decoded(json);
+        QVERIFY(read);
+        QCOMPARE(*read, message);
     }
 
     void everyFieldRoundTripsThroughTheDocumentForm()
     {
         const Message message = fullReply();
-        const QByteArray bytes = QJsonDocument(message.toJson()).toJson(QJsonDocument::Compact);
-        const auto decoded = Message::fromJson(QJsonDocument::fromJson(bytes).object());
-        QVERIFY(decoded);
-        QCOMPARE(*decoded, message);
-        QCOMPARE(decoded->startedAt.secondsSince2001, 787654321.123456789);
-        QCOMPARE(qHash(*decoded), qHash(message));
+        const auto read = JsonReader::decode<Message>(JsonWriter::encode(message));
+        QVERIFY(read);
+        QCOMPARE(*read, message);
+        QCOMPARE(read->startedAt.secondsSince2001, 787654321.123456789);
+        QCOMPARE(qHash(*read), qHash(message));
     }
 
     void decoding_data()
@@ -69,6 +75,8 @@ private slots:
         // Each row replaces or removes one key of a valid user message.
         QTest::newRow("valid as is") << QByteArray("{}") << true;
         QTest::newRow("extra key ignored") << QByteArray(R"({"future":1})") << true;
+        QTest::newRow("nested extra key ignored")
+            << QByteArray("{\"future\":{\"a\":[1,{\"b\":null}],\"c\":\"x\\\"}y\",\"d\":[[],{}]}}") << true;
         QTest::newRow("null optional is absent") << QByteArray(R"({"responseId":null,"error":null})") << true;
         QTest::newRow("lower-case uuid") << QByteArray(R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff"})") << true;
         QTest::newRow("role system") << QByteArray(R"({"role":"system"})") << false;
@@ -95,7 +103,7 @@ private slots:
         const QJsonObject changes = QJsonDocument::fromJson(change).object();
         for (auto it = changes.begin(); it != changes.end(); ++it)
             json.insert(it.key(), it.value());
-        QCOMPARE(Message::fromJson(json).has_value(), decodes);
+        QCOMPARE(decoded(json).has_value(), decodes);
     }
 
     void missingRequiredKeyFails_data()
@@ -109,9 +117,9 @@ private slots:
     {
         QFETCH(QString, key);
         QJsonObject json = object(minimalUser);
-        QVERIFY(Message::fromJson(json));
+        QVERIFY(decoded(json));
         json.remove(key);
-        QVERIFY(!Message::fromJson(json));
+        QVERIFY(!decoded(json));
     }
 
     void oneBadMessageFailsTheWholeList()
@@ -119,8 +127,8 @@ private slots:
         QJsonObject bad = object(minimalUser);
         bad.insert("status"_L1, "queued"_L1);
         const QJsonArray list{object(minimalUser), bad};
-        QVERIFY(!JsonFields::listFromJson<Message>(list));
-        QVERIFY(JsonFields::listFromJson<Message>(QJsonArray{object(minimalUser)}));
+        QVERIFY(!JsonReader::decodeList<Message>(QJsonDocument(list).toJson()));
+        QVERIFY(JsonReader::decodeList<Message>(QJsonDocument(QJsonArray{object(minimalUser)}).toJson()));
     }
 
     void filesListsEveryBlobInOrder()

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// Reads UTF-8 JSON in one pass, value by value, straight into the records that ask for them:
+// no intermediate tree is built, which keeps loading a long conversation cheap. The reader is
+// strict: malformed JSON, invalid UTF-8, or a value of another kind than the one asked for
+// fails it, and a failed reader gives nothing more. A record that finds a well-formed value it
+// cannot use calls fail() too, so one bad record fails the whole document.
+class JsonReader
+{
+public:
+    explicit JsonReader(QByteArrayView json);
+
+    bool failed() const { return m_failed; }
+    void fail() { m_failed = true; }
+    // True when one whole value was read, only whitespace follows, and nothing failed.
+    bool atEnd();
+
+    std::optional<QString> string();
+    // The canonical 36-character form, in either case.
+    std::optional<QUuid> uuid();
+    std::optional<double> number();
+    std::optional<bool> boolean();
+    // True, with the null read, when the next value is null; false (nothing read) otherwise.
+    bool skipNull();
+    // Reads past one value of any kind.
+    void skip();
+
+    bool beginObject();
+    // The next member's name in UTF-8, its colon read, so the member's value comes next.
+    // Nothing after the last member (the closing brace read) or when the reader failed.
+    // The view lasts until the next call.
+    std::optional<QByteArrayView> nextKey();
+    bool beginArray();
+    // True when another element follows; false after the last one (the closing bracket read)
+    // or when the reader failed.
+    bool nextElement();
+
+    // An array whose every element reads through T::read(JsonReader &).
+    template <typename T>
+    std::optional<QList<T>> list()
+    {
+        if (!beginArray())
+            return std::nullopt;
+        QList<T> items;
+        while (nextElement()) {
+            std::optional<T> item = T::read(*this);
+            if (!item) {
+                fail();
+                return std::nullopt;
+            }
+            items.append(std::move(*item));
+        }
+        if (failed())
+            return std::nullopt;
+        return items;
+    }
+
+    // For an optional member: null leaves the field absent, anything else must read.
+    template <typename T, typename Read>
+    void optional(std::optional<T> &field, Read read)
+    {
+        if (skipNull()) {
+            field.reset();
+            return;
+        }
+        field = read();
+        if (!field)
+            fail();
+    }
+
+    // A whole document that is one T, or one array of them.
+    template <typename T>
+    static std::optional<T> decode(QByteArrayView json)
+    {
+        JsonReader reader(json);
+        std::optional<T> value = T::read(reader);
+        return reader.atEnd() ? value : std::nullopt;
+    }
+    template <typename T>
+    static std::optional<QList<T>> decodeList(QByteArrayView json)
+    {
+        JsonReader reader(json);
+        std::optional<QList<T>> items = reader.list<T>();
+        return reader.atEnd() ? items : std::nullopt;
+    }
+
+private:
+    // The next character after whitespace, or 0 at the end of the input.
+    char peek();
+    bool expect(char c);
+    bool expectWord(QByteArrayView word);
+    // The text between the quotes of the next string, escapes resolved; a view of the input
+    // itself when the string has no escapes.
+    std::optional<QByteArrayView> stringBytes();
+    bool skipNumber();
+
+    QByteArrayView m_json;
+    qsizetype m_pos = 0;
+    bool m_failed = false;
+    // Set when a container has just opened, so its first member or element has no comma.
+    bool m_atFirst = false;
+    int m_depth = 0;
+    QByteArray m_unescaped;
+};

@@ -1,0 +1,236 @@
+#include "core/JsonWriter.h"
+
+#include "core/UuidText.h"
+
+#include <QLocale>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+// Writes the escape of an ASCII character that may not stand in a JSON string as it is.
+char *writeEscape(char *out, char16_t c)
+{
+    *out++ = '\\';
+    switch (c) {
+    case '"': *out++ = '"'; break;
+    case '\\': *out++ = '\\'; break;
+    case '\n': *out++ = 'n'; break;
+    case '\r': *out++ = 'r'; break;
+    case '\t': *out++ = 't'; break;
+    case '\b': *out++ = 'b'; break;
+    case '\f': *out++ = 'f'; break;
+    default:
+        std::memcpy(out, "u00", 3);
+        out[3] = hexDigits[c >> 4];
+        out[4] = hexDigits[c & 0xF];
+        out += 5;
+    }
+    return out;
+}
+
+constexpr bool needsEscape(char16_t c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Base64 works on 12-bit halves of each 3-byte group: one lookup gives two output characters.
+constexpr std::array<char, 8192> base64Pairs = [] {
+    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::array<char, 8192> pairs{};
+    for (int i = 0; i < 4096; ++i) {
+        pairs[2 * i] = alphabet[i >> 6];
+        pairs[2 * i + 1] = alphabet[i & 63];
+    }
+    return pairs;
+}();
+
+char *writeBase64(char *out, QByteArrayView bytes)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = in + bytes.size();
+    for (; end - in >= 3; in += 3, out += 4) {
+        const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | in[2];
+        std::memcpy(out, &base64Pairs[2 * (group >> 12)], 2);
+        std::memcpy(out + 2, &base64Pairs[2 * (group & 0xFFF)], 2);
+    }
+    if (end - in == 0)
+        return out;
+    const unsigned group = unsigned(in[0]) << 16 | (end - in == 2 ? unsigned(in[1]) << 8 : 0);
+    std::memcpy(out, &base64Pairs[2 * (group >> 12)], 2);
+    out[2] = end - in == 2 ? base64Pairs[2 * (group & 0xFFF)] : '=';
+    out[3] = '=';
+    return out + 4;
+}
+
+} // namespace
+
+JsonWriter &JsonWriter::beginObject()
+{
+    beginValue();
+    m_out.append('{');
+    m_afterValue = false;
+    return *this;
+}
+
+JsonWriter &JsonWriter::endObject()
+{
+    m_out.append('}');
+    m_afterValue = true;
+    return *this;
+}
+
+JsonWriter &JsonWriter::beginArray()
+{
+    beginValue();
+    m_out.append('[');
+    m_afterValue = false;
+    return *this;
+}
+
+JsonWriter &JsonWriter::endArray()
+{
+    m_out.append(']');
+    m_afterValue = true;
+    return *this;
+}
+
+JsonWriter &JsonWriter::key(QLatin1StringView name)
+{
+    // The app's own member names are plain ASCII identifiers.
+    beginValue();
+    m_out.append('"').append(name.data(), name.size()).append("\":");
+    m_afterValue = false;
+    return *this;
+}
+
+JsonWriter &JsonWriter::key(QStringView name)
+{
+    string(name);
+    m_out.append(':');
+    m_afterValue = false;
+    return *this;
+}
+
+JsonWriter &JsonWriter::string(QStringView text)
+{
+    beginValue();
+    m_out.append('"');
+    appendEscaped(text);
+    m_out.append('"');
+    return *this;
+}
+
+JsonWriter &JsonWriter::utf8String(QByteArrayView text)
+{
+    beginValue();
+    m_out.append('"');
+    appendEscaped(text);
+    m_out.append('"');
+    return *this;
+}
+
+JsonWriter &JsonWriter::uuid(const QUuid &uuid)
+{
+    return string(uuidText(uuid));
+}
+
+JsonWriter &JsonWriter::number(double value)
+{
+    beginValue();
+    if (qIsFinite(value))
+        m_out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+    else
+        m_out.append("null");
+    return *this;
+}
+
+JsonWriter &JsonWriter::boolean(bool value)
+{
+    beginValue();
+    m_out.append(value ? "true" : "false");
+    return *this;
+}
+
+JsonWriter &JsonWriter::null()
+{
+    beginValue();
+    m_out.append("null");
+    return *this;
+}
+
+JsonWriter &JsonWriter::dataURL(QByteArrayView bytes, QStringView mimeType)
+{
+    beginValue();
+    m_out.append("\"data:");
+    appendEscaped(mimeType);
+    m_out.append(";base64,");
+    const qsizetype start = m_out.size();
+    m_out.resize(start + (bytes.size() + 2) / 3 * 4);
+    writeBase64(m_out.data() + start, bytes);
+    m_out.append('"');
+    return *this;
+}
+
+qsizetype JsonWriter::dataURLSize(qsizetype byteCount, qsizetype mimeTypeSize)
+{
+    return qsizetype(sizeof("data:;base64,") - 1) + mimeTypeSize + (byteCount + 2) / 3 * 4;
+}
+
+void JsonWriter::beginValue()
+{
+    if (m_afterValue)
+        m_out.append(',');
+    m_afterValue = true;
+}
+
+void JsonWriter::appendEscaped(QStringView text)
+{
+    // Encodes UTF-16 to UTF-8 and escapes in one pass. Room for the worst case first: six
+    // bytes for one UTF-16 unit, the \u00XX escape of a control character.
+    const qsizetype start = m_out.size();
+    m_out.resize(start + text.size() * 6);
+    char *out = m_out.data() + start;
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in < end) {
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            if (needsEscape(c))
+                out = writeEscape(out, c);
+            else
+                *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | c >> 6);
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t point = QChar::surrogateToUcs4(c, *in++);
+            *out++ = char(0xF0 | point >> 18);
+            *out++ = char(0x80 | (point >> 12 & 0x3F));
+            *out++ = char(0x80 | (point >> 6 & 0x3F));
+            *out++ = char(0x80 | (point & 0x3F));
+        } else {
+            // A lone surrogate has no UTF-8 form; it becomes U+FFFD as in QString::toUtf8().
+            const char16_t unit = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
+            *out++ = char(0xE0 | unit >> 12);
+            *out++ = char(0x80 | (unit >> 6 & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
+    }
+    m_out.truncate(out - m_out.constData());
+}
+
+void JsonWriter::appendEscaped(QByteArrayView utf8)
+{
+    qsizetype plainStart = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (!needsEscape(c))
+            continue;
+        m_out.append(utf8.sliced(plainStart, i - plainStart));
+        char escape[6];
+        m_out.append(escape, writeEscape(escape, c) - escape);
+        plainStart = i + 1;
+    }
+    m_out.append(utf8.sliced(plainStart));
+}
