@@ -2,7 +2,10 @@
 
 #include "core/UuidText.h"
 
+#include <QStringDecoder>
+
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -23,19 +26,32 @@ int hexValue(char c)
     return -1;
 }
 
-void appendUtf8(QByteArray &out, char32_t point)
+// The UTF-16 unit of the four hex digits at the position, or -1.
+int hexUnit(QByteArrayView text, qsizetype at)
 {
-    if (point < 0x80) {
-        out.append(char(point));
-    } else if (point < 0x800) {
-        out.append(char(0xC0 | point >> 6)).append(char(0x80 | (point & 0x3F)));
-    } else if (point < 0x10000) {
-        out.append(char(0xE0 | point >> 12)).append(char(0x80 | (point >> 6 & 0x3F)))
-            .append(char(0x80 | (point & 0x3F)));
-    } else {
-        out.append(char(0xF0 | point >> 18)).append(char(0x80 | (point >> 12 & 0x3F)))
-            .append(char(0x80 | (point >> 6 & 0x3F))).append(char(0x80 | (point & 0x3F)));
+    if (at + 4 > text.size())
+        return -1;
+    int unit = 0;
+    for (qsizetype k = at; k < at + 4; ++k) {
+        const int digit = hexValue(text[k]);
+        if (digit < 0)
+            return -1;
+        unit = unit << 4 | digit;
     }
+    return unit;
+}
+
+constexpr bool stopsString(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+
+// Whether any of the eight bytes may be a quote, a backslash or a control character (the
+// classic test for a zero byte, applied to the word and to its XOR with each stop byte).
+constexpr bool mayStopString(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highs = 0x8080808080808080;
+    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
+    const quint64 belowSpace = (word - ones * 0x20) & ~word & highs;
+    return hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\')) || belowSpace;
 }
 
 } // namespace
@@ -46,10 +62,12 @@ bool JsonReader::atEnd() { return !m_failed && peek() == 0 && m_pos == m_json.si
 
 std::optional<QString> JsonReader::string()
 {
-    const std::optional<QByteArrayView> bytes = stringBytes();
-    if (!bytes)
+    const std::optional<RawString> raw = rawString();
+    if (!raw)
         return std::nullopt;
-    return QString::fromUtf8(*bytes);
+    if (raw->escaped)
+        return unescaped(raw->body);
+    return QString::fromUtf8(raw->body);
 }
 
 std::optional<QUuid> JsonReader::uuid()
@@ -107,7 +125,7 @@ void JsonReader::skip()
             skip();
         break;
     case '"':
-        stringBytes();
+        string();
         break;
     case 't':
     case 'f':
@@ -205,76 +223,80 @@ bool JsonReader::expectWord(QByteArrayView word)
     return true;
 }
 
-std::optional<QByteArrayView> JsonReader::stringBytes()
+std::optional<JsonReader::RawString> JsonReader::rawString()
 {
     if (!expect('"'))
         return std::nullopt;
     const qsizetype start = m_pos;
+    const char *const data = m_json.data();
+    const qsizetype size = m_json.size();
     bool escaped = false;
-    while (m_pos < m_json.size() && m_json[m_pos] != '"') {
-        const auto c = static_cast<unsigned char>(m_json[m_pos]);
-        if (c < 0x20) {
+    for (;;) {
+        // Eight bytes at a time up to the next quote, backslash or control character.
+        while (m_pos + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + m_pos, 8);
+            if (mayStopString(word))
+                break;
+            m_pos += 8;
+        }
+        while (m_pos < size && !stopsString(static_cast<unsigned char>(data[m_pos])))
+            ++m_pos;
+        if (m_pos >= size || static_cast<unsigned char>(data[m_pos]) < 0x20) {
             fail();
             return std::nullopt;
         }
-        escaped = escaped || c == '\\';
-        m_pos += c == '\\' ? 2 : 1;
-    }
-    if (m_pos >= m_json.size()) {
-        fail();
-        return std::nullopt;
+        if (data[m_pos] == '"')
+            break;
+        // A backslash: the escaped character cannot end the string.
+        escaped = true;
+        m_pos += 2;
     }
     const QByteArrayView body = m_json.sliced(start, m_pos - start);
     ++m_pos;
-    if (!escaped)
-        return body;
+    return RawString{body, escaped};
+}
 
-    m_unescaped.clear();
+std::optional<QString> JsonReader::unescaped(QByteArrayView body)
+{
+    // UTF-16 never needs more units than UTF-8 has bytes, nor an escape more than its text.
+    QString text(body.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    QStringDecoder utf8(QStringDecoder::Utf8);
     qsizetype plainStart = 0;
     for (qsizetype i = 0; i < body.size(); ++i) {
         if (body[i] != '\\')
             continue;
-        m_unescaped.append(body.sliced(plainStart, i - plainStart));
+        out = utf8.appendToBuffer(out, body.sliced(plainStart, i - plainStart));
         const char kind = body[++i];
         switch (kind) {
         case '"':
         case '\\':
-        case '/': m_unescaped.append(kind); break;
-        case 'b': m_unescaped.append('\b'); break;
-        case 'f': m_unescaped.append('\f'); break;
-        case 'n': m_unescaped.append('\n'); break;
-        case 'r': m_unescaped.append('\r'); break;
-        case 't': m_unescaped.append('\t'); break;
+        case '/': *out++ = QLatin1Char(kind); break;
+        case 'b': *out++ = u'\b'; break;
+        case 'f': *out++ = u'\f'; break;
+        case 'n': *out++ = u'\n'; break;
+        case 'r': *out++ = u'\r'; break;
+        case 't': *out++ = u'\t'; break;
         case 'u': {
-            const auto unitAt = [&body](qsizetype at) -> int {
-                if (at + 4 > body.size())
-                    return -1;
-                int unit = 0;
-                for (qsizetype k = at; k < at + 4; ++k) {
-                    const int digit = hexValue(body[k]);
-                    if (digit < 0)
-                        return -1;
-                    unit = unit << 4 | digit;
-                }
-                return unit;
-            };
-            const int unit = unitAt(i + 1);
+            const int unit = hexUnit(body, i + 1);
             if (unit < 0) {
                 fail();
                 return std::nullopt;
             }
             i += 4;
-            char32_t point = char32_t(unit);
-            if (QChar::isHighSurrogate(point) && i + 2 < body.size() && body[i + 1] == '\\'
-                && body[i + 2] == 'u') {
-                const int low = unitAt(i + 3);
-                if (low >= 0 && QChar::isLowSurrogate(char32_t(low))) {
-                    point = QChar::surrogateToUcs4(char16_t(unit), char16_t(low));
-                    i += 6;
-                }
+            const int low = QChar::isHighSurrogate(char16_t(unit)) && body.sliced(i + 1).startsWith("\\u")
+                ? hexUnit(body, i + 3)
+                : -1;
+            if (low >= 0 && QChar::isLowSurrogate(char16_t(low))) {
+                *out++ = QChar(char16_t(unit));
+                *out++ = QChar(char16_t(low));
+                i += 6;
+            } else {
+                // A lone surrogate is not text; it reads as U+FFFD, as invalid UTF-8 would.
+                *out++ = QChar::isSurrogate(char16_t(unit)) ? QChar(QChar::ReplacementCharacter)
+                                                           : QChar(char16_t(unit));
             }
-            // A lone surrogate has no UTF-8 form.
-            appendUtf8(m_unescaped, QChar::isSurrogate(point) ? char32_t(QChar::ReplacementCharacter) : point);
             break;
         }
         default:
@@ -283,7 +305,23 @@ std::optional<QByteArrayView> JsonReader::stringBytes()
         }
         plainStart = i + 1;
     }
-    m_unescaped.append(body.sliced(plainStart));
+    out = utf8.appendToBuffer(out, body.sliced(plainStart));
+    text.truncate(out - text.constData());
+    return text;
+}
+
+std::optional<QByteArrayView> JsonReader::stringBytes()
+{
+    const std::optional<RawString> raw = rawString();
+    if (!raw)
+        return std::nullopt;
+    if (!raw->escaped)
+        return raw->body;
+    // Escapes in names and ids are rare enough that a round trip through UTF-16 costs nothing.
+    const std::optional<QString> text = unescaped(raw->body);
+    if (!text)
+        return std::nullopt;
+    m_unescaped = text->toUtf8();
     return QByteArrayView(m_unescaped);
 }
 

@@ -96,8 +96,16 @@ private:
     char peek();
     bool expect(char c);
     bool expectWord(QByteArrayView word);
-    // The text between the quotes of the next string, escapes resolved; a view of the input
-    // itself when the string has no escapes.
+    struct RawString
+    {
+        QByteArrayView body;
+        bool escaped = false;
+    };
+    // The bytes between the quotes of the next string, escapes not yet resolved.
+    std::optional<RawString> rawString();
+    std::optional<QString> unescaped(QByteArrayView body);
+    // The text of the next string in UTF-8, escapes resolved; a view of the input itself when
+    // the string has no escapes.
     std::optional<QByteArrayView> stringBytes();
     bool skipNumber();
 

@@ -1,0 +1,46 @@
+// Any bytes through the document reader: no crash or hang; whatever it accepts Qt's parser
+// accepts too; and a conversation it reads is written and read back unchanged.
+
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
+#include "storage/Message.h"
+
+#include <QJsonDocument>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "json_fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray json = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    JsonReader reader(json);
+    reader.skip();
+    if (reader.atEnd()) {
+        QJsonParseError error;
+        QJsonDocument::fromJson(json, &error);
+        // Qt reads only arrays and objects at the top level.
+        const char first = json.trimmed().isEmpty() ? 0 : json.trimmed().front();
+        require(error.error == QJsonParseError::NoError || (first != '[' && first != '{'),
+                "the reader accepted what Qt's parser rejects");
+    }
+
+    if (const std::optional<QList<Message>> messages = JsonReader::decodeList<Message>(json)) {
+        const QByteArray written = JsonWriter::encodeList(*messages);
+        require(JsonReader::decodeList<Message>(written) == messages, "a conversation did not read back");
+    }
+    return 0;
+}
