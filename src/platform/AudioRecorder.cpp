@@ -1,6 +1,7 @@
 #include "platform/AudioRecorder.h"
 
 #include "platform/AacFileWriter.h"
+#include "platform/ScreenSleep.h"
 
 #include <QAudioSource>
 #include <QDir>
@@ -54,10 +55,11 @@ QCoro::Task<std::unique_ptr<AudioRecorder>> AudioRecorder::start()
         throw MicrophoneError(MicrophoneError::Kind::Failed);
     }
     connect(recorder->m_input, &QIODevice::readyRead, recorder.get(), &AudioRecorder::readSamples);
+    ScreenSleep::holdOff();
     co_return recorder;
 }
 
-void AudioRecorder::endSession() {}
+void AudioRecorder::endSession() { ScreenSleep::allow(); }
 
 AudioRecorder::AudioRecorder(QString url, std::unique_ptr<QAudioSource> source,
                              std::unique_ptr<AacFileWriter> writer)

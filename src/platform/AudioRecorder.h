@@ -21,10 +21,11 @@ class AudioRecorder : public QObject, public Recording
     Q_OBJECT
 
 public:
-    // Opens the default input and starts recording; throws MicrophoneError (Failed when there
-    // is no input, it does not open, or the file cannot be written).
+    // Opens the default input and starts recording, holding off the screen saver; throws
+    // MicrophoneError (Failed when there is no input, it does not open, or the file cannot be
+    // written), and then the screen saver is left alone.
     static QCoro::Task<std::unique_ptr<AudioRecorder>> start();
-    // Lets the session go idle again after a recording; failures are ignored.
+    // Lets the screen saver run again after a recording; failures are ignored.
     static void endSession();
 
     // A recording that was never stopped cannot be finished any more; its file is deleted.
