@@ -152,10 +152,15 @@ QCoro::Task<> SettingsStore::refreshModelsIfNeeded()
         co_return;
     // Set before the request, so a second caller arriving meanwhile returns above.
     m_modelsRefreshed = true;
+    const QString key = m_storedAPIKey;
     try {
-        setModels(co_await OpenAIClient(m_storedAPIKey).listModels());
+        const QStringList models = co_await OpenAIClient(key).listModels();
+        // A key saved or removed meanwhile has settled the list itself; this one is the old key's.
+        if (key == m_storedAPIKey)
+            setModels(models);
     } catch (const APIError &) {
-        m_modelsRefreshed = false;
+        if (key == m_storedAPIKey)
+            m_modelsRefreshed = false;
     }
 }
 

@@ -371,6 +371,24 @@ private slots:
         QCOMPARE(settings.models().first(), u"gpt-5.2-pro"_s);
     }
 
+    void aRefreshOvertakenByANewKeyLeavesTheNewKeysModels()
+    {
+        SettingsStore settings;
+        settings.useAPIKeyForThisRun(u"sk-standin"_s);
+        // The old key's listing comes late, and differs from what the new key lists.
+        const QByteArray oldListing = R"({"object":"list","data":[{"id":"gpt-old-account","object":"model"}]})";
+        const QJsonObject lateOldListing{{"status"_L1, 200}, {"body"_L1, QString::fromUtf8(oldListing)}, {"delayMs"_L1, 1000}};
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{StandInFaults::fault("models", lateOldListing)}}});
+        QCoro::Task<> refresh = settings.refreshModelsIfNeeded();
+        QTRY_COMPARE(m_standIn->requests(u"GET"_s, u"/v1/models"_s).size(), 1);
+
+        runBlocking(settings.saveAPIKey(u"sk-standin-new"_s));
+        QCOMPARE(settings.models().first(), u"gpt-5.2-pro"_s);
+        runBlocking(std::move(refresh));
+        QCOMPARE(settings.models().first(), u"gpt-5.2-pro"_s);
+        QVERIFY(!settings.models().contains(u"gpt-old-account"_s));
+    }
+
     void noRefreshWithoutAKey()
     {
         SettingsStore settings;
