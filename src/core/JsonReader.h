@@ -42,6 +42,39 @@ public:
     // or when the reader failed.
     bool nextElement();
 
+    // One member of an object: its name, and how its value is read.
+    template <typename Read>
+    struct Member
+    {
+        QByteArrayView name;
+        Read read;
+    };
+    template <typename Read>
+    static Member<Read> member(QByteArrayView name, Read read)
+    {
+        return {name, std::move(read)};
+    }
+
+    // An object whose listed members are read as they come; any other member is skipped.
+    // False when the reader failed, whether on the object's syntax or in a member's read.
+    template <typename... Read>
+    bool object(const Member<Read> &...members)
+    {
+        if (!beginObject())
+            return false;
+        while (const std::optional<QByteArrayView> key = nextKey()) {
+            const auto readIfNamed = [&key](const auto &member) {
+                if (*key != member.name)
+                    return false;
+                member.read();
+                return true;
+            };
+            if (!(readIfNamed(members) || ...))
+                skip();
+        }
+        return !failed();
+    }
+
     // An array whose every element reads through T::read(JsonReader &).
     template <typename T>
     std::optional<QList<T>> list()

@@ -31,23 +31,13 @@ std::optional<PickedFile> PickedFile::read(JsonReader &json)
     std::optional<QUuid> id;
     std::optional<QString> name;
     std::optional<QString> mimeType;
-    if (!json.beginObject())
-        return std::nullopt;
-    while (const auto key = json.nextKey()) {
-        if (*key == "id")
-            id = json.uuid();
-        else if (*key == "name")
-            name = json.string();
-        else if (*key == "mimeType")
-            mimeType = json.string();
-        else if (*key == "stored")
-            json.optional(file.stored, [&json] { return StoredFile::read(json); });
-        else if (*key == "text")
-            json.optional(file.text, [&json] { return json.string(); });
-        else
-            json.skip();
-    }
-    if (json.failed() || !id || !name || !mimeType)
+    const bool read = json.object(
+        JsonReader::member("id", [&] { id = json.uuid(); }),
+        JsonReader::member("name", [&] { name = json.string(); }),
+        JsonReader::member("mimeType", [&] { mimeType = json.string(); }),
+        JsonReader::member("stored", [&] { json.optional(file.stored, [&json] { return StoredFile::read(json); }); }),
+        JsonReader::member("text", [&] { json.optional(file.text, [&json] { return json.string(); }); }));
+    if (!read || !id || !name || !mimeType)
         return std::nullopt;
     file.id = *id;
     file.name = std::move(*name);

@@ -31,23 +31,12 @@ std::optional<MiniApp> MiniApp::read(JsonReader &json)
     std::optional<QString> prompt;
     std::optional<QList<MiniAppInput>> inputs;
     std::optional<double> createdAt;
-    if (!json.beginObject())
-        return std::nullopt;
-    while (const auto key = json.nextKey()) {
-        if (*key == "id")
-            id = json.uuid();
-        else if (*key == "name")
-            name = json.string();
-        else if (*key == "prompt")
-            prompt = json.string();
-        else if (*key == "inputs")
-            inputs = json.list<MiniAppInput>();
-        else if (*key == "createdAt")
-            createdAt = json.number();
-        else
-            json.skip();
-    }
-    if (json.failed() || !id || !name || !prompt || !inputs || !createdAt)
+    const bool read = json.object(JsonReader::member("id", [&] { id = json.uuid(); }),
+                                  JsonReader::member("name", [&] { name = json.string(); }),
+                                  JsonReader::member("prompt", [&] { prompt = json.string(); }),
+                                  JsonReader::member("inputs", [&] { inputs = json.list<MiniAppInput>(); }),
+                                  JsonReader::member("createdAt", [&] { createdAt = json.number(); }));
+    if (!read || !id || !name || !prompt || !inputs || !createdAt)
         return std::nullopt;
     return MiniApp{*id, *name, *prompt, *inputs, TimePoint{*createdAt}};
 }

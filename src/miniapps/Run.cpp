@@ -42,36 +42,32 @@ std::optional<Run> Run::read(JsonReader &json)
     Run run;
     bool hasAnswers = false;
     bool hasFiles = false;
-    if (!json.beginObject())
-        return std::nullopt;
-    while (const auto key = json.nextKey()) {
-        if (*key == "answers") {
-            hasAnswers = json.beginObject();
-            run.answers.clear();
-            while (const auto question = json.nextKey()) {
-                // Taken before the answer is read: the name's view does not outlast that read.
-                const QString text = QString::fromUtf8(*question);
-                if (const std::optional<QString> answer = json.string())
-                    run.answers.insert(text, *answer);
-            }
-        } else if (*key == "files") {
-            hasFiles = json.beginObject();
-            run.files.clear();
-            while (const auto field = json.nextKey()) {
-                const std::optional<QUuid> fieldId = parseUuid(QUtf8StringView(*field));
-                std::optional<QList<PickedFile>> picked = json.list<PickedFile>();
-                if (!fieldId)
-                    json.fail();
-                else if (picked)
-                    run.files.insert(*fieldId, std::move(*picked));
-            }
-        } else if (*key == "result") {
-            json.optional(run.result, [&json] { return Message::read(json); });
-        } else {
-            json.skip();
+    const auto readAnswers = [&] {
+        hasAnswers = json.beginObject();
+        run.answers.clear();
+        while (const auto question = json.nextKey()) {
+            // Taken before the answer is read: the name's view does not outlast that read.
+            const QString text = QString::fromUtf8(*question);
+            if (const std::optional<QString> answer = json.string())
+                run.answers.insert(text, *answer);
         }
-    }
-    if (json.failed() || !hasAnswers || !hasFiles)
+    };
+    const auto readFiles = [&] {
+        hasFiles = json.beginObject();
+        run.files.clear();
+        while (const auto field = json.nextKey()) {
+            const std::optional<QUuid> fieldId = parseUuid(QUtf8StringView(*field));
+            std::optional<QList<PickedFile>> picked = json.list<PickedFile>();
+            if (!fieldId)
+                json.fail();
+            else if (picked)
+                run.files.insert(*fieldId, std::move(*picked));
+        }
+    };
+    const bool read = json.object(
+        JsonReader::member("answers", readAnswers), JsonReader::member("files", readFiles),
+        JsonReader::member("result", [&] { json.optional(run.result, [&json] { return Message::read(json); }); }));
+    if (!read || !hasAnswers || !hasFiles)
         return std::nullopt;
     return run;
 }

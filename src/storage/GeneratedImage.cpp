@@ -18,17 +18,9 @@ std::optional<GeneratedImage> GeneratedImage::read(JsonReader &json)
 {
     std::optional<StoredFile> full;
     std::optional<StoredFile> input;
-    if (!json.beginObject())
-        return std::nullopt;
-    while (const auto key = json.nextKey()) {
-        if (*key == "full")
-            full = StoredFile::read(json);
-        else if (*key == "input")
-            input = StoredFile::read(json);
-        else
-            json.skip();
-    }
-    if (json.failed() || !full || !input)
+    const bool read = json.object(JsonReader::member("full", [&] { full = StoredFile::read(json); }),
+                                  JsonReader::member("input", [&] { input = StoredFile::read(json); }));
+    if (!read || !full || !input)
         return std::nullopt;
     return GeneratedImage{*full, *input};
 }

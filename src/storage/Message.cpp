@@ -139,39 +139,23 @@ std::optional<Message> Message::read(JsonReader &json)
     std::optional<double> startedAt;
     const auto string = [&json] { return json.string(); };
     const auto storedFile = [&json] { return StoredFile::read(json); };
-    if (!json.beginObject())
-        return std::nullopt;
-    while (const auto key = json.nextKey()) {
-        if (*key == "id")
-            id = json.uuid();
-        else if (*key == "role")
-            role = valueOf(roleNames, json);
-        else if (*key == "text")
-            text = json.string();
-        else if (*key == "photos")
-            photos = json.list<StoredFile>();
-        else if (*key == "images")
-            images = json.list<GeneratedImage>();
-        else if (*key == "status")
-            status = valueOf(statusNames, json);
-        else if (*key == "startedAt")
-            startedAt = json.number();
-        else if (*key == "responseId")
-            json.optional(message.responseId, string);
-        else if (*key == "rawRequest")
-            json.optional(message.rawRequest, storedFile);
-        else if (*key == "rawResponse")
-            json.optional(message.rawResponse, storedFile);
-        else if (*key == "phase")
-            json.optional(message.phase, [&json] { return valueOf(phaseNames, json); });
-        else if (*key == "notice")
-            json.optional(message.notice, string);
-        else if (*key == "error")
-            json.optional(message.error, [&json] { return MessageError::read(json); });
-        else
-            json.skip();
-    }
-    if (json.failed() || !id || !role || !text || !photos || !images || !status || !startedAt)
+    const auto phaseName = [&json] { return valueOf(phaseNames, json); };
+    const auto messageError = [&json] { return MessageError::read(json); };
+    const bool read = json.object(
+        JsonReader::member("id", [&] { id = json.uuid(); }),
+        JsonReader::member("role", [&] { role = valueOf(roleNames, json); }),
+        JsonReader::member("text", [&] { text = json.string(); }),
+        JsonReader::member("photos", [&] { photos = json.list<StoredFile>(); }),
+        JsonReader::member("images", [&] { images = json.list<GeneratedImage>(); }),
+        JsonReader::member("status", [&] { status = valueOf(statusNames, json); }),
+        JsonReader::member("startedAt", [&] { startedAt = json.number(); }),
+        JsonReader::member("responseId", [&] { json.optional(message.responseId, string); }),
+        JsonReader::member("rawRequest", [&] { json.optional(message.rawRequest, storedFile); }),
+        JsonReader::member("rawResponse", [&] { json.optional(message.rawResponse, storedFile); }),
+        JsonReader::member("phase", [&] { json.optional(message.phase, phaseName); }),
+        JsonReader::member("notice", [&] { json.optional(message.notice, string); }),
+        JsonReader::member("error", [&] { json.optional(message.error, messageError); }));
+    if (!read || !id || !role || !text || !photos || !images || !status || !startedAt)
         return std::nullopt;
     message.id = *id;
     message.role = *role;

@@ -19,19 +19,10 @@ std::optional<MessageError> MessageError::read(JsonReader &json)
     std::optional<QString> message;
     std::optional<bool> auth;
     std::optional<bool> resumable;
-    if (!json.beginObject())
-        return std::nullopt;
-    while (const auto key = json.nextKey()) {
-        if (*key == "message")
-            message = json.string();
-        else if (*key == "auth")
-            auth = json.boolean();
-        else if (*key == "resumable")
-            resumable = json.boolean();
-        else
-            json.skip();
-    }
-    if (json.failed() || !message || !auth || !resumable)
+    const bool read = json.object(JsonReader::member("message", [&] { message = json.string(); }),
+                                  JsonReader::member("auth", [&] { auth = json.boolean(); }),
+                                  JsonReader::member("resumable", [&] { resumable = json.boolean(); }));
+    if (!read || !message || !auth || !resumable)
         return std::nullopt;
     return MessageError{*message, *auth, *resumable};
 }

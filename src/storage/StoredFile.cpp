@@ -73,17 +73,9 @@ std::optional<StoredFile> StoredFile::read(JsonReader &json)
 {
     std::optional<QString> name;
     std::optional<QString> mimeType;
-    if (!json.beginObject())
-        return std::nullopt;
-    while (const auto key = json.nextKey()) {
-        if (*key == "name")
-            name = json.string();
-        else if (*key == "mimeType")
-            mimeType = json.string();
-        else
-            json.skip();
-    }
-    if (json.failed() || !name || !mimeType)
+    const bool read = json.object(JsonReader::member("name", [&] { name = json.string(); }),
+                                  JsonReader::member("mimeType", [&] { mimeType = json.string(); }));
+    if (!read || !name || !mimeType)
         return std::nullopt;
     return StoredFile{*name, *mimeType};
 }
