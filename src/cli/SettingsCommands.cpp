@@ -19,10 +19,18 @@ QString readKey(CommandContext &context, const QString &prompt)
     return key;
 }
 
-void warnIfNotRemembered(CommandContext &context)
+// The end of a key's save: a failed check becomes the command's error, and a key that only
+// lives for this run is said to be so.
+QCoro::Task<int> checked(CommandContext &context, QCoro::Task<> save)
 {
+    try {
+        co_await std::move(save);
+    } catch (const APIError &error) {
+        throw CommandError(SettingsStore::keyCheckFailureText(error));
+    }
     if (!context.app.settings()->keysRemembered())
         context.terminal.printError(context.app.settings()->keysNotRememberedText());
+    co_return ExitStatus::done;
 }
 
 QCoro::Task<int> key(CommandContext &context, QStringList arguments)
@@ -35,13 +43,7 @@ QCoro::Task<int> key(CommandContext &context, QStringList arguments)
     if (arguments != QStringList{u"set"_s})
         throw CommandError(text("Use \u201ctovanir key set\u201d (the key is read from standard input) or \u201ctovanir key remove\u201d."));
     const QString key = readKey(context, text("OpenAI API key: "));
-    try {
-        co_await settings.saveAPIKey(key);
-    } catch (const APIError &error) {
-        throw CommandError(SettingsStore::keyCheckFailureText(error));
-    }
-    warnIfNotRemembered(context);
-    co_return ExitStatus::done;
+    co_return co_await checked(context, settings.saveAPIKey(key));
 }
 
 QCoro::Task<int> groqKey(CommandContext &context, QStringList arguments)
@@ -56,13 +58,7 @@ QCoro::Task<int> groqKey(CommandContext &context, QStringList arguments)
     const QString key = readKey(context, text("Groq API key: "));
     if (key.startsWith(u"sk-"_s))
         throw CommandError(text("That looks like an OpenAI API key. Groq uses its own, which start with gsk_."));
-    try {
-        co_await settings.saveGroqKey(key);
-    } catch (const APIError &error) {
-        throw CommandError(SettingsStore::keyCheckFailureText(error));
-    }
-    warnIfNotRemembered(context);
-    co_return ExitStatus::done;
+    co_return co_await checked(context, settings.saveGroqKey(key));
 }
 
 void printOptions(Terminal &terminal, const QString &title, const QStringList &options, const QString &current)

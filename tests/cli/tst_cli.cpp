@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
@@ -18,13 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Result
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 QList<Message> savedConversation()
 {
     const auto document = readDocument(u"conversation.json"_s);
@@ -53,34 +47,9 @@ class CliTest : public QObject
     std::unique_ptr<StandIn> m_standIn;
     QTemporaryDir m_files;
 
-    void startProcess(QProcess &process, const QStringList &arguments, bool withKey = true)
+    CliResult run(const QStringList &arguments, CliKey key = CliKey::StandIn, const QByteArray &input = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"OPENAI_BASE_URL"_s, m_standIn->openAIBaseUrl());
-        environment.insert(u"GROQ_BASE_URL"_s, m_standIn->baseUrl());
-        environment.insert(u"TOVANIR_TEST_POLL_INTERVAL_MS"_s, u"20"_s);
-        environment.remove(u"OPENAI_API_KEY"_s);
-        if (withKey) {
-            environment.insert(u"OPENAI_API_KEY"_s, u"sk-standin"_s);
-        } else {
-            // Other tests may have left a key in the shared test keyring; this process sees none.
-            environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
-        }
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TOVANIR_CLI_PATH), arguments);
-        QVERIFY(process.waitForStarted());
-    }
-
-    Result run(const QStringList &arguments, bool withKey = true, const QByteArray &input = {})
-    {
-        QProcess process;
-        startProcess(process, arguments, withKey);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            qFatal("tovanir %s did not finish", qPrintable(arguments.join(u' ')));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+        return runCli(*m_standIn, arguments, key, input);
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -113,7 +82,7 @@ private slots:
         const QString photoPath = m_files.filePath(u"photo.png"_s);
         QVERIFY(photo.save(photoPath));
 
-        const Result result = run({u"send"_s, u"--photo"_s, photoPath, u"draw a cat"_s});
+        const CliResult result = run({u"send"_s, u"--photo"_s, photoPath, u"draw a cat"_s});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.out.contains(u"draw a cat"_s));
         const QStringList lines = result.out.trimmed().split(u'\n');
@@ -124,10 +93,10 @@ private slots:
         QCOMPARE(saved[0].photos[0].mimeType, u"image/jpeg"_s); // an opaque PNG is sent as JPEG
         QCOMPARE(saved[1].status, Message::Status::Done);
 
-        const Result shown = run({u"show"_s});
+        const CliResult shown = run({u"show"_s});
         QCOMPARE(shown.exitCode, 0);
         QVERIFY(shown.out.contains(u"draw a cat"_s));
-        const Result json = run({u"show"_s, u"--json"_s});
+        const CliResult json = run({u"show"_s, u"--json"_s});
         QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array().size(), 2);
     }
 
@@ -149,7 +118,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, withKey);
         QFETCH(QString, message);
-        const Result result = run(arguments, withKey);
+        const CliResult result = run(arguments, withKey ? CliKey::StandIn : CliKey::None);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QVERIFY(m_standIn->log().isEmpty());
@@ -159,7 +128,7 @@ private slots:
     void unreadablePhotoIsExplained()
     {
         const QString notAnImage = writeFile(u"notes.jpg"_s, "just some text");
-        const Result result = run({u"send"_s, u"--photo"_s, notAnImage, u"hi"_s});
+        const CliResult result = run({u"send"_s, u"--photo"_s, notAnImage, u"hi"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(u"Couldn't read the photo"_s), qPrintable(result.err));
         QVERIFY(blobNames().isEmpty());
@@ -168,7 +137,7 @@ private slots:
     void aFailedReplyExitsWithItsError()
     {
         m_standIn->script(QJsonObject{{"endings"_L1, QJsonArray{QJsonObject{{"status"_L1, "failed"_L1}, {"error"_L1, QJsonObject{{"message"_L1, "Model exploded"_L1}}}}}}});
-        const Result result = run({u"send"_s, u"hello"_s});
+        const CliResult result = run({u"send"_s, u"hello"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.err.contains(u"Model exploded"_s));
     }
@@ -178,7 +147,7 @@ private slots:
         writeDocument(JsonWriter::encodeList(QList<Message>{Message::user(u"mine"_s, {})}), u"conversation.json"_s);
         const QByteArray before = *readDocument(u"conversation.json"_s);
         TovanirChatApp owner;
-        const Result result = run({u"new"_s});
+        const CliResult result = run({u"new"_s});
         QVERIFY(result.exitCode != 0);
         QVERIFY2(result.err.contains(u"Another Tovanir Chat"_s), qPrintable(result.err));
         QCOMPARE(*readDocument(u"conversation.json"_s), before);
@@ -188,7 +157,7 @@ private slots:
     {
         m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 1000000}});
         QProcess process;
-        startProcess(process, {u"send"_s, u"hello"_s});
+        startCli(process, *m_standIn, {u"send"_s, u"hello"_s});
         QTRY_VERIFY_WITH_TIMEOUT(!savedConversation().isEmpty() && savedConversation().last().responseId, 20000);
         ::kill(pid_t(process.processId()), SIGINT);
         QVERIFY(process.waitForFinished(20000));
@@ -201,14 +170,14 @@ private slots:
     {
         m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 40}});
         QProcess process;
-        startProcess(process, {u"send"_s, u"draw a house"_s});
+        startCli(process, *m_standIn, {u"send"_s, u"draw a house"_s});
         QTRY_VERIFY_WITH_TIMEOUT(!savedConversation().isEmpty() && savedConversation().last().responseId, 20000);
         const QString responseId = *savedConversation().last().responseId;
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(savedConversation().last().status, Message::Status::Pending);
 
-        const Result resumed = run({u"resume"_s});
+        const CliResult resumed = run({u"resume"_s});
         QCOMPARE(resumed.exitCode, 0);
         const Message reply = savedConversation().last();
         QCOMPARE(reply.status, Message::Status::Done);
@@ -220,17 +189,17 @@ private slots:
 
     void keyIsReadFromStandardInput()
     {
-        const Result rejected = run({u"key"_s, u"set"_s}, false, "sk-wrong\n");
+        const CliResult rejected = run({u"key"_s, u"set"_s}, CliKey::None, "sk-wrong\n");
         QCOMPARE(rejected.exitCode, 1);
         QVERIFY(rejected.err.contains(u"OpenAI rejected this API key."_s));
-        const Result stored = run({u"key"_s, u"set"_s}, false, "  sk-standin  \n");
+        const CliResult stored = run({u"key"_s, u"set"_s}, CliKey::None, "  sk-standin  \n");
         QCOMPARE(stored.exitCode, 0);
         QVERIFY(!stored.out.contains(u"sk-standin"_s) && !stored.err.contains(u"sk-standin"_s));
     }
 
     void modelsListsBothMenus()
     {
-        const Result result = run({u"models"_s});
+        const CliResult result = run({u"models"_s});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.out.contains(u"Text models:"_s));
         QVERIFY(result.out.contains(u"Image models:"_s));

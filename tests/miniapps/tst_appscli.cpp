@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "core/JsonReader.h"
@@ -18,13 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Result
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 QList<MiniApp> savedApps()
 {
     const auto document = readDocument(u"mini-apps.json"_s);
@@ -50,27 +44,7 @@ class AppsCliTest : public QObject
     std::unique_ptr<StandIn> m_standIn;
     QTemporaryDir m_files;
 
-    void startProcess(QProcess &process, const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"OPENAI_BASE_URL"_s, m_standIn->openAIBaseUrl());
-        environment.insert(u"TOVANIR_TEST_POLL_INTERVAL_MS"_s, u"20"_s);
-        environment.insert(u"OPENAI_API_KEY"_s, u"sk-standin"_s);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TOVANIR_CLI_PATH), arguments);
-        QVERIFY(process.waitForStarted());
-    }
-
-    Result run(const QStringList &arguments)
-    {
-        QProcess process;
-        startProcess(process, arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            qFatal("tovanir %s did not finish", qPrintable(arguments.join(u' ')));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliResult run(const QStringList &arguments) { return runCli(*m_standIn, arguments); }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -84,7 +58,7 @@ class AppsCliTest : public QObject
     QString addLetterApp()
     {
         const QString promptPath = writeFile(u"prompt.txt"_s, "Write to [[[Who]]] about this photo in a [[[Tone]]] tone.");
-        const Result added = run({u"apps"_s, u"add"_s, u"--name"_s, u"Letters"_s, u"--prompt-file"_s, promptPath,
+        const CliResult added = run({u"apps"_s, u"add"_s, u"--name"_s, u"Letters"_s, u"--prompt-file"_s, promptPath,
                                   u"--image-field"_s, u"Photo"_s});
         if (added.exitCode != 0)
             qFatal("apps add failed: %s", qPrintable(added.err));
@@ -110,24 +84,24 @@ private slots:
     void addRunAndShowTheRawRequest()
     {
         addLetterApp();
-        const Result listed = run({u"apps"_s});
+        const CliResult listed = run({u"apps"_s});
         QVERIFY2(listed.out.contains(u"Letters  2 questions \u00b7 1 image"_s), qPrintable(listed.out));
 
-        const Result ran = run({u"apps"_s, u"run"_s, u"Letters"_s, u"--answer"_s, u"Who=Ada"_s, u"--answer"_s,
+        const CliResult ran = run({u"apps"_s, u"run"_s, u"Letters"_s, u"--answer"_s, u"Who=Ada"_s, u"--answer"_s,
                                 u"Tone=warm"_s, u"--file"_s, u"Photo="_s + photoPath()});
         QVERIFY2(ran.exitCode == 0, qPrintable(ran.err));
         QVERIFY2(ran.out.contains(u"1 photo"_s), qPrintable(ran.out));
 
-        const Result raw = run({u"apps"_s, u"raw"_s, u"Letters"_s, u"request"_s});
+        const CliResult raw = run({u"apps"_s, u"raw"_s, u"Letters"_s, u"request"_s});
         QCOMPARE(raw.exitCode, 0);
         static const QRegularExpression shortenedPhoto(u"\"image_url\": \"(data:image/jpeg;base64,.{9})\u2026 \\d+ characters\""_s);
         QVERIFY2(shortenedPhoto.match(raw.out).hasMatch(), qPrintable(raw.out));
         QVERIFY(raw.out.contains(u"[[[Who]]]\\nAda"_s));
-        const Result full = run({u"apps"_s, u"raw"_s, u"Letters"_s, u"request"_s, u"--full"_s});
+        const CliResult full = run({u"apps"_s, u"raw"_s, u"Letters"_s, u"request"_s, u"--full"_s});
         QVERIFY(full.out.size() > raw.out.size());
         QVERIFY(!full.out.contains(u'\u2026'));
 
-        const Result shown = run({u"apps"_s, u"show"_s, u"Letters"_s});
+        const CliResult shown = run({u"apps"_s, u"show"_s, u"Letters"_s});
         QVERIFY(shown.out.contains(u"Tone: warm"_s));
         QVERIFY(shown.out.contains(u"photo.png"_s));
     }
@@ -150,7 +124,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         addLetterApp();
-        const Result result = run(arguments);
+        const CliResult result = run(arguments);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(m_standIn->requests(u"POST"_s, u"/v1/responses"_s).size(), 0);
@@ -160,7 +134,7 @@ private slots:
     {
         const QString first = addLetterApp();
         const QString second = addLetterApp();
-        const Result ambiguous = run({u"apps"_s, u"delete"_s, u"Letters"_s});
+        const CliResult ambiguous = run({u"apps"_s, u"delete"_s, u"Letters"_s});
         QCOMPARE(ambiguous.exitCode, 1);
         QVERIFY(ambiguous.err.contains(u"more than one mini app"_s));
         QCOMPARE(run({u"apps"_s, u"delete"_s, second.left(8)}).exitCode, 0);
@@ -173,14 +147,14 @@ private slots:
         const QUuid appId = *parseUuid(addLetterApp());
         m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 40}});
         QProcess process;
-        startProcess(process, {u"apps"_s, u"run"_s, u"Letters"_s, u"--answer"_s, u"Who=Ada"_s});
+        startCli(process, *m_standIn, {u"apps"_s, u"run"_s, u"Letters"_s, u"--answer"_s, u"Who=Ada"_s});
         QTRY_VERIFY_WITH_TIMEOUT(savedRun(appId) && savedRun(appId)->result && savedRun(appId)->result->responseId, 20000);
         const QString responseId = *savedRun(appId)->result->responseId;
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(savedRun(appId)->result->status, Message::Status::Pending);
 
-        const Result resumed = run({u"apps"_s, u"run"_s, u"Letters"_s});
+        const CliResult resumed = run({u"apps"_s, u"run"_s, u"Letters"_s});
         QVERIFY2(resumed.exitCode == 0, qPrintable(resumed.err));
         const Message result = *savedRun(appId)->result;
         QCOMPARE(result.status, Message::Status::Done);
