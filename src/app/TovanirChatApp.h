@@ -26,9 +26,9 @@ public:
 
     // Loads the conversation and the runs of the known mini apps (resuming interrupted replies),
     // then, once per launch, deletes every blob that nothing refers to any more.
-    void startUp();
+    Q_INVOKABLE void startUp();
     // The app came back to the foreground: resume what is pending and has no running task.
-    void becameActive();
+    Q_INVOKABLE void becameActive();
 
 private:
     void deleteUnreferencedBlobs();

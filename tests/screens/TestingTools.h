@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+
+class QQuickItem;
+class StandIn;
+class TovanirChatApp;
+
+// The screen tests' window on what the user cannot see: the stand-in service, the data folder
+// and the key store. The screens themselves never use it.
+class TestingTools : public QObject
+{
+    Q_OBJECT
+
+public:
+    TestingTools(StandIn &standIn, TovanirChatApp &app, QObject *parent = nullptr);
+
+    // Scripts the stand-in (see tools/standin) and lists what it received.
+    Q_INVOKABLE void script(const QJsonObject &document) const;
+    Q_INVOKABLE void resetStandIn() const;
+    Q_INVOKABLE int requestCount(const QString &method, const QString &pathPrefix) const;
+
+    // The file names in the blob folder, sorted.
+    Q_INVOKABLE QStringList blobNames() const;
+    // Writes a blob file of that name directly, as if an earlier run had left it.
+    Q_INVOKABLE void writeBlob(const QString &name) const;
+
+    // Stores or removes the OpenAI key as the settings screen would, waiting until done.
+    Q_INVOKABLE void storeAPIKey(const QString &key) const;
+    Q_INVOKABLE void removeAPIKey() const;
+
+    // Saves the item's window as "<name>-<light|dark>-<language>.png" in the folder named by
+    // TOVANIR_SCREENSHOTS (scripts/screenshots sets it); does nothing when it is not set.
+    Q_INVOKABLE void screenshot(QQuickItem *item, const QString &name) const;
+
+private:
+    StandIn &m_standIn;
+    TovanirChatApp &m_app;
+};
