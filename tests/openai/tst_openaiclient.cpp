@@ -170,6 +170,36 @@ private slots:
         QVERIFY(!error->code);
     }
 
+    // Qt's HTTP layer sends a request again by itself when the connection closes before an
+    // answer; a create the service already received would then start a second response.
+    void aDroppedConnectionSendsEachPostOnce_data()
+    {
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("create") << QByteArray("create") << QByteArray("responses");
+        QTest::newRow("cancel") << QByteArray("cancel") << QByteArray("responses/resp_x/cancel");
+    }
+
+    void aDroppedConnectionSendsEachPostOnce()
+    {
+        QFETCH(QByteArray, route);
+        QFETCH(QByteArray, path);
+        // A reused connection, as in a running app, is the one Qt is quickest to retry on.
+        runBlocking(client.listModels());
+        m_standIn->reset();
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{
+                                          {"route"_L1, QLatin1StringView(route)}, {"drop"_L1, true}}}}});
+        const auto error = route == "create"
+            ? apiErrorOf([&] { return client.createResponse(R"({"model":"gpt-5.2","input":"hi"})"); })
+            : apiErrorOf([&] { return client.cancelResponse(u"resp_x"_s); });
+        QVERIFY(error);
+        QCOMPARE(error->status, 0);
+        QCOMPARE(error->message, u"Network error"_s);
+        QCOMPARE(m_standIn->requests(u"POST"_s, u"/v1/"_s + QString::fromLatin1(path)).size(), 1);
+        // The fault was used up by the one attempt: the next create is answered.
+        QVERIFY(!runBlocking(client.createResponse(R"({"model":"gpt-5.2","input":"hi"})")).response.id.isEmpty());
+    }
+
     void unreachableServiceIsANetworkError()
     {
         qputenv("OPENAI_BASE_URL", "http://127.0.0.1:1/v1");
