@@ -93,6 +93,28 @@ private slots:
         QCOMPARE(m_standIn->log()[0].toObject().value("path"_L1).toString(), u"/v1/responses/..%2Fmodels"_s);
     }
 
+    // Qt turns an escaped dot back into a dot and drops dot segments from a path, so "/.." would
+    // send the poll to "/v1" and the cancel to "/v1/cancel".
+    void dotSegmentIdsReachNoOtherPath_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("current folder") << u"."_s;
+        QTest::newRow("parent folder") << u".."_s;
+    }
+
+    void dotSegmentIdsReachNoOtherPath()
+    {
+        QFETCH(QString, id);
+        const auto fetched = apiErrorOf([&] { return client.fetchResponse(id); });
+        const auto cancelled = apiErrorOf([&] { return client.cancelResponse(id); });
+        for (const std::optional<APIError> &error : {fetched, cancelled}) {
+            QVERIFY(error);
+            QCOMPARE(error->status, 404);
+            QCOMPARE(error->message, u"Response with id '%1' not found."_s.arg(id));
+        }
+        QCOMPARE(m_standIn->log(), QJsonArray());
+    }
+
     void errorAnswers_data()
     {
         QTest::addColumn<QJsonObject>("fault");
