@@ -35,8 +35,9 @@ QCoro::Task<QList<StoredFile>> storePhotos(QStringList paths)
 {
     QList<StoredFile> photos;
     for (const QString &path : paths) {
+        // A device would be read forever and a pipe would hold the open; photos are files.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             throw CommandError(text("Can't open the photo %1.").arg(path));
         const QByteArray bytes = file.readAll();
         try {

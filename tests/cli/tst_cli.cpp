@@ -107,6 +107,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing photo") << QStringList{u"send"_s, u"--photo"_s, u"/nonexistent/photo.jpg"_s, u"hi"_s} << true
                                        << u"Can't open the photo /nonexistent/photo.jpg."_s;
+        QTest::newRow("device as photo") << QStringList{u"send"_s, u"--photo"_s, u"/dev/zero"_s, u"hi"_s} << true
+                                         << u"Can't open the photo /dev/zero."_s;
         QTest::newRow("no key") << QStringList{u"send"_s, u"hi"_s} << false << u"No OpenAI API key is set."_s;
         QTest::newRow("nothing to send") << QStringList{u"send"_s} << true << u"Say something"_s;
         QTest::newRow("unknown option") << QStringList{u"send"_s, u"--colour"_s, u"hi"_s} << true << u"Unknown option --colour."_s;
