@@ -159,6 +159,7 @@ private slots:
         QTest::newRow("transparent png stays png") << u"logo.png"_s << ImageFixtures::encode(transparent, "png") << u"image/png"_s;
         QTest::newRow("jpeg stays jpeg") << u"shot.jpg"_s << ImageFixtures::encode(photo, "jpeg", 90) << u"image/jpeg"_s;
         QTest::newRow("opaque png becomes jpeg, name kept") << u"chart.png"_s << ImageFixtures::encode(photo, "png") << u"image/jpeg"_s;
+        QTest::newRow("heic photo becomes jpeg, name kept") << u"IMG_0042.HEIC"_s << ImageFixtures::heic(photo) << u"image/jpeg"_s;
     }
 
     void images()
