@@ -189,6 +189,21 @@ private slots:
         QCOMPARE(blobNames(), referencedNames());
     }
 
+    void resumeAfterAResumableFailurePointsToRetry()
+    {
+        const QJsonObject noUsableAnswer{{"route"_L1, "poll"_L1}, {"status"_L1, 200}, {"body"_L1, "not a response"_L1}, {"count"_L1, 8}};
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{noUsableAnswer}}});
+        QCOMPARE(run({u"send"_s, u"hello"_s}).exitCode, 1);
+        QVERIFY(savedConversation().last().error->resumable);
+        m_standIn->reset();
+
+        const CliResult resumed = run({u"resume"_s});
+        QCOMPARE(resumed.exitCode, 1);
+        QVERIFY2(resumed.err.contains(u"\u201ctovanir retry\u201d"_s), qPrintable(resumed.err));
+        QVERIFY(m_standIn->log().isEmpty());
+        QCOMPARE(savedConversation().last().status, Message::Status::Failed);
+    }
+
     void keyIsReadFromStandardInput()
     {
         const CliResult rejected = run({u"key"_s, u"set"_s}, CliKey::None, "sk-wrong\n");
