@@ -214,6 +214,41 @@ private slots:
         QVERIFY(!stored.out.contains(u"sk-standin"_s) && !stored.err.contains(u"sk-standin"_s));
     }
 
+    // A line break in a key would end the Authorization header and add headers of its own.
+    void keysWithControlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        const QString injected = u"sk-standin\r\nX-Injected: yes"_s;
+        QTest::newRow("OPENAI_API_KEY") << QStringList{u"send"_s, u"hi"_s} << u"OPENAI_API_KEY"_s << injected << QByteArray()
+                                        << u"OPENAI_API_KEY: An API key can't contain"_s;
+        QTest::newRow("GROQ_API_KEY") << QStringList{u"models"_s} << u"GROQ_API_KEY"_s << u"gsk_standin\nX-Injected: yes"_s
+                                      << QByteArray() << u"GROQ_API_KEY: An API key can't contain"_s;
+        QTest::newRow("key set") << QStringList{u"key"_s, u"set"_s} << QString() << QString()
+                                 << QByteArray("sk-standin\rX-Injected: yes\n") << u"An API key can't contain"_s;
+        QTest::newRow("groq-key set") << QStringList{u"groq-key"_s, u"set"_s} << QString() << QString()
+                                      << QByteArray("gsk_standin\x1b[2J\n") << u"An API key can't contain"_s;
+    }
+
+    void keysWithControlCharactersAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        QProcessEnvironment variables;
+        if (!variable.isEmpty())
+            variables.insert(variable, value);
+        const CliResult result = runCli(*m_standIn, arguments, CliKey::StandIn, input, variables);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(m_standIn->log(), QJsonArray());
+    }
+
     void modelsListsBothMenus()
     {
         const CliResult result = run({u"models"_s});
