@@ -67,18 +67,20 @@ std::optional<QImage> decodeHeifImage(const QByteArray &bytes)
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr).code
         != heif_error_Ok)
         return std::nullopt;
-    const Image image(decoded);
+    Image image(decoded);
 
     int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    uint8_t *pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
-    // The copy owns its pixels; the wrapper only lends libheif's, which go with the image.
-    QImage result = QImage(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888).copy();
+    // The QImage takes over libheif's pixels rather than copying them: a camera photo is large.
+    QImage result(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
+                  [](void *owned) { heif_image_release(static_cast<heif_image *>(owned)); }, image.get());
     if (result.isNull())
         return std::nullopt;
+    image.release();
     result.setColorSpace(colorSpaceOf(handle.get()));
     return result;
 }
