@@ -35,8 +35,9 @@ QCoro::Task<QList<StoredFile>> storePhotos(QStringList paths)
 {
     QList<StoredFile> photos;
     for (const QString &path : paths) {
+        // A device would be read forever and a pipe would hold the open; photos are files.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             throw CommandError(text("Can't open the photo %1.").arg(path));
         const QByteArray bytes = file.readAll();
         try {
@@ -158,7 +159,14 @@ QCoro::Task<int> resume(CommandContext &context, QStringList arguments)
     if (!arguments.isEmpty())
         throw CommandError(text("resume takes no arguments."));
     requireKey(context);
-    startChat(context);
+    const ChatStore &chat = startChat(context);
+    // A reply that failed while its response may still run on the service is picked up by
+    // retry, which polls it again instead of asking anew.
+    if (!chat.pendingReply() && !chat.messages().isEmpty()) {
+        const Message &last = chat.messages().last();
+        if (last.status == Message::Status::Failed && last.error && last.error->resumable)
+            throw CommandError(text("The last reply failed before it was finished. Pick it up again with \u201ctovanir retry\u201d."));
+    }
     co_return co_await followChatReply(context);
 }
 

@@ -130,6 +130,24 @@ void updatePhase(ReplyHost *host, const QUuid &messageId, const OpenAIResponse &
     });
 }
 
+// The create request runs to its answer (within its time-out) even when the task is cancelled:
+// by then the service may have started the response, which would run on unseen and billed,
+// and only the answer's id lets it be cancelled. A cancelled task sends that cancel request
+// and ends with Cancelled, without touching the host, which has settled the message itself.
+QCoro::Task<FetchedResponse> createCancellingIfStopped(OpenAIClient client, QByteArray body, CancelToken token)
+{
+    token.throwIfCancelled();
+    FetchedResponse created = co_await client.createResponse(std::move(body));
+    if (token.isCancelled()) {
+        try {
+            co_await client.cancelResponse(created.response.id);
+        } catch (...) {
+        }
+        throw Cancelled();
+    }
+    co_return created;
+}
+
 bool isRetryable(const APIError &error)
 {
     return error.status == 0 || error.status >= 500
@@ -143,7 +161,7 @@ void setPollIntervalForTesting(std::chrono::milliseconds interval) { pollWait = 
 QCoro::Task<> startReply(QByteArray body, OpenAIClient client, ReplyHost *host, QUuid messageId,
                          CancelToken token)
 {
-    FetchedResponse created = co_await client.createResponse(std::move(body), token);
+    FetchedResponse created = co_await createCancellingIfStopped(client, std::move(body), token);
     const QString responseId = created.response.id;
     host->update(messageId, [&](Message &message) { message.responseId = responseId; });
     host->save();

@@ -26,8 +26,10 @@ QList<Message> savedConversation()
 }
 
 using StandInFaults::fault;
-using StandInFaults::hang;
 using StandInFaults::noUsableAnswer;
+
+// An answer that comes after the test has acted, and well within the client's time-outs.
+const QJsonObject slowAnswer{{"delayMs"_L1, 300}};
 
 // The input of a logged create request, without the system prompt's date.
 QJsonArray loggedInput(const QJsonObject &request)
@@ -98,7 +100,7 @@ private slots:
 
     void sendWhileAReplyIsPendingIsIgnored()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", hang)}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", slowAnswer)}}});
         m_chat->load();
         m_chat->send(u"first"_s, {});
         m_chat->send(u"second"_s, {});
@@ -107,18 +109,27 @@ private slots:
         waitForReply();
     }
 
-    void stopDuringCreateSendsNoCancel()
+    // The service may already run the response the create request started; stopping then
+    // must not leave it running unseen.
+    void stopDuringCreateCancelsTheResponseItStarted()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", hang)}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", slowAnswer)}}});
         m_chat->load();
         m_chat->send(u"hello"_s, {});
         QTRY_COMPARE(creates(), 1);
         m_chat->stop();
+        QCOMPARE(last().status, Message::Status::Cancelled); // at once, before the answer
+        QCOMPARE(savedConversation().last().status, Message::Status::Cancelled);
         waitForReply();
+        QCOMPARE(cancels(), 1);
+        const QString cancelPath = m_standIn->requests(u"POST"_s, u"/v1/responses/"_s).last().value("path"_L1).toString();
+        const QString responseId = cancelPath.section(u'/', 3, 3);
+        QVERIFY(responseId.startsWith(u"resp_"_s));
+        // The stop stands: the late answer changes nothing in the conversation.
         QCOMPARE(last().status, Message::Status::Cancelled);
         QVERIFY(!last().phase && !last().responseId && !last().error);
-        QCOMPARE(savedConversation().last().status, Message::Status::Cancelled);
-        QCOMPARE(cancels(), 0);
+        QCOMPARE(savedConversation(), m_chat->messages());
+        QCOMPARE(creates(), 1);
     }
 
     void stopDuringPollingSendsOneCancel()
