@@ -26,7 +26,7 @@ void requireKey(const CommandContext &context)
 // Loads the conversation as the app does at launch; a reply found under way resumes.
 ChatStore &startChat(CommandContext &context)
 {
-    context.app.startUp();
+    startUp(context);
     return *context.app.chat();
 }
 
@@ -79,6 +79,7 @@ QCoro::Task<int> send(CommandContext &context, QStringList arguments)
     if (message.isEmpty() && photoPaths.isEmpty())
         throw CommandError(text("Say something, or attach a photo with --photo FILE."));
     requireKey(context);
+    requireWritableDataFolder(context);
     ChatStore &chat = startChat(context);
     if (chat.pendingReply())
         throw CommandError(text("A reply is still under way. Wait for it with \u201ctovanir resume\u201d."));
@@ -134,6 +135,7 @@ QCoro::Task<int> newChat(CommandContext &context, QStringList arguments)
 {
     if (!arguments.isEmpty())
         throw CommandError(text("new takes no arguments."));
+    requireWritableDataFolder(context);
     ChatStore &chat = startChat(context);
     chat.newChat();
     co_await chat.waitUntilIdle();
@@ -145,6 +147,7 @@ QCoro::Task<int> retry(CommandContext &context, QStringList arguments)
     if (!arguments.isEmpty())
         throw CommandError(text("retry takes no arguments."));
     requireKey(context);
+    requireWritableDataFolder(context);
     ChatStore &chat = startChat(context);
     const bool canRetry = !chat.messages().isEmpty() && chat.messages().last().role == Message::Role::Assistant
         && chat.messages().last().status == Message::Status::Failed;
@@ -159,6 +162,7 @@ QCoro::Task<int> resume(CommandContext &context, QStringList arguments)
     if (!arguments.isEmpty())
         throw CommandError(text("resume takes no arguments."));
     requireKey(context);
+    requireWritableDataFolder(context);
     const ChatStore &chat = startChat(context);
     // A reply that failed while its response may still run on the service is picked up by
     // retry, which polls it again instead of asking anew.

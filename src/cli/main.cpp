@@ -54,7 +54,12 @@ QCoro::Task<int> runCommand(const Command &command, TovanirChatApp &app, Termina
     useKeyFromEnvironment("OPENAI_API_KEY", [&settings](const QString &key) { settings.useAPIKeyForThisRun(key); });
     useKeyFromEnvironment("GROQ_API_KEY", [&settings](const QString &key) { settings.useGroqKeyForThisRun(key); });
     CommandContext context{app, terminal};
-    co_return co_await command.run(context, arguments.mid(command.words.size()));
+    const int status = co_await command.run(context, arguments.mid(command.words.size()));
+    // Whatever was shown, what could not be saved is lost when the process ends.
+    const QStringList unsaved = app.saveProblems();
+    for (const QString &problem : unsaved)
+        terminal.printError(u"tovanir: "_s + problem);
+    co_return unsaved.isEmpty() ? status : int(ExitStatus::failed);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "CliProcess.h"
+#include "FileSizeLimit.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
@@ -153,6 +154,48 @@ private slots:
         QVERIFY(result.exitCode != 0);
         QVERIFY2(result.err.contains(u"Another Tovanir Chat"_s), qPrintable(result.err));
         QCOMPARE(*readDocument(u"conversation.json"_s), before);
+    }
+
+    void aDamagedConversationIsReported()
+    {
+        QByteArray damaged = JsonWriter::encodeList(QList<Message>{Message::user(u"mine"_s, {})});
+        damaged.chop(5);
+        writeDocument(damaged, u"conversation.json"_s);
+        const CliResult shown = run({u"show"_s});
+        QVERIFY2(shown.err.contains(u"The saved conversation could not be read"_s), qPrintable(shown.err));
+        QVERIFY(shown.err.contains(dataDirectory()));
+        QCOMPARE(*readDocument(u"conversation.json"_s), damaged);
+    }
+
+    void aFailedSaveFailsTheCommand()
+    {
+        CliResult result;
+        {
+            // Room for the lock file, not for the conversation.
+            const FileSizeLimit fullDisk(256);
+            result = run({u"send"_s, QString(300, u'a')});
+        }
+        QVERIFY(result.out.contains(QString(300, u'a'))); // the reply still shows
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"Couldn't save the conversation: "_s), qPrintable(result.err));
+        QVERIFY(savedConversation().isEmpty());
+    }
+
+    void aFolderThatCannotBeWrittenCanStillBeShown()
+    {
+        writeDocument(JsonWriter::encodeList(QList<Message>{Message::user(u"mine"_s, {})}), u"conversation.json"_s);
+        CliResult shown, sent;
+        {
+            const FileSizeLimit fullDisk(0);
+            shown = run({u"show"_s});
+            sent = run({u"send"_s, u"hello"_s});
+        }
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY(shown.out.contains(u"mine"_s));
+        QCOMPARE(sent.exitCode, 1);
+        QVERIFY2(sent.err.contains(u"couldn't write to its data folder"_s), qPrintable(sent.err));
+        QVERIFY(m_standIn->log().isEmpty());
+        QCOMPARE(savedConversation().size(), 1);
     }
 
     void interruptStopsTheReplyWithOneCancel()

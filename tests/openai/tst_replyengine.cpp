@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "openai/APIError.h"
@@ -186,6 +187,19 @@ private slots:
         const QStringList names = blobNames();
         QCOMPARE(QSet<QString>(names.begin(), names.end()),
                  (QSet<QString>{image.full.name, image.input.name, reply().rawResponse->name}));
+    }
+
+    void anImageThatCannotBeStoredLeavesANotice()
+    {
+        {
+            const FileSizeLimit fullDisk(16);
+            QVERIFY(!runReply(u"please draw a cat"_s));
+        }
+        QCOMPARE(reply().status, Message::Status::Done);
+        QVERIFY(reply().images.isEmpty());
+        QVERIFY2(reply().notice && reply().notice->startsWith(u"An image could not be saved: "_s),
+                 qPrintable(reply().notice.value_or(u"no notice"_s)));
+        QVERIFY(blobNames().isEmpty());
     }
 
     void failedPolls_data()
