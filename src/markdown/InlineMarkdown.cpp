@@ -87,6 +87,30 @@ struct LinkTail
     qsizetype end;
 };
 
+// A run of the characters a domain is made of (letters, digits, "-", "_" and "."), with what
+// decides whether its part from some position on is a domain.
+struct DomainRun
+{
+    qsizetype start = 0;
+    qsizetype end = -1;
+    // The end of the domain: the run without its trailing "." and "_".
+    qsizetype domainEnd = 0;
+    // The last two "." and the last "_" before domainEnd, or -1.
+    qsizetype lastDot = -1;
+    qsizetype secondLastDot = -1;
+    qsizetype lastUnderscore = -1;
+
+    // Whether the run's part from `domainStart` (inside the run) is a domain: not empty, with a
+    // "." when `needsDot`, and with underscores in sub-domains only, never in the last two labels.
+    bool hasDomain(qsizetype domainStart, bool needsDot) const
+    {
+        if (domainStart >= domainEnd || (needsDot && lastDot < domainStart))
+            return false;
+        const qsizetype lastTwoLabels = secondLastDot >= domainStart ? secondLastDot + 1 : domainStart;
+        return lastUnderscore < lastTwoLabels;
+    }
+};
+
 bool isAsciiPunctuation(char16_t c)
 {
     return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`')
@@ -521,43 +545,58 @@ private:
         return end;
     }
 
-    qsizetype bareLinkEnd(qsizetype position, qsizetype prefixLength) const
+    qsizetype bareLinkEnd(qsizetype position, qsizetype prefixLength)
     {
         const bool www = prefixLength == 4;
+        // "www." belongs to the domain; a scheme and its "://" do not.
         const qsizetype domainStart = position + (www ? 0 : prefixLength);
-        qsizetype domainEnd = position + prefixLength;
-        while (domainEnd < m_text.size()
-               && (m_text[domainEnd].isLetterOrNumber() || m_text[domainEnd] == u'-'
-                   || m_text[domainEnd] == u'_' || m_text[domainEnd] == u'.'))
-            ++domainEnd;
-        // A full stop or underscore at the end belongs to the sentence. The domain is checked
-        // before the rest is scanned, so that failed attempts cost only their domain.
-        QStringView domain = m_text.sliced(domainStart, domainEnd - domainStart);
-        while (!domain.isEmpty() && (domain.back() == u'.' || domain.back() == u'_'))
-            domain.chop(1);
-        if (!isLinkDomain(domain, www))
+        const DomainRun &run = domainRunAt(domainStart);
+        if (!run.hasDomain(domainStart, www))
             return -1;
 
         // Inside an open "[", a "]" ends the address so that the link around it can close.
         const bool insideBrackets = !m_brackets.isEmpty();
-        qsizetype end = domainEnd;
+        qsizetype end = run.end;
         while (end < m_text.size() && !isUnicodeWhitespace(m_text[end].unicode()) && m_text[end] != u'<'
                && !(insideBrackets && m_text[end] == u']'))
             ++end;
         return trimLinkEnd(position, end);
     }
 
-    static bool isLinkDomain(QStringView domain, bool needsDot)
+    static bool isDomainCharacter(QChar c)
     {
-        const QList<QStringView> labels = domain.split(u'.');
-        if (domain.isEmpty() || (needsDot && labels.size() < 2) || labels.back().isEmpty())
-            return false;
-        // Underscores are tolerated in sub-domains only, never in the last two labels.
-        for (qsizetype i = qMax<qsizetype>(0, labels.size() - 2); i < labels.size(); ++i) {
-            if (labels[i].contains(u'_'))
-                return false;
+        return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.';
+    }
+
+    // The run of domain characters that `from` lies in, read once: text such as "_www._www."
+    // tries an address at every "w", and each try would otherwise read the rest of the run.
+    const DomainRun &domainRunAt(qsizetype from)
+    {
+        if (from >= m_domainRun.start && from < m_domainRun.end)
+            return m_domainRun;
+        DomainRun run;
+        run.start = from;
+        run.end = from;
+        while (run.end < m_text.size() && isDomainCharacter(m_text[run.end]))
+            ++run.end;
+        // A full stop or underscore at the end belongs to the sentence.
+        run.domainEnd = run.end;
+        while (run.domainEnd > from && (m_text[run.domainEnd - 1] == u'.' || m_text[run.domainEnd - 1] == u'_'))
+            --run.domainEnd;
+        for (qsizetype i = run.domainEnd - 1; i >= from && run.secondLastDot < 0; --i) {
+            if (m_text[i] == u'.') {
+                if (run.lastDot < 0)
+                    run.lastDot = i;
+                else
+                    run.secondLastDot = i;
+            }
         }
-        return true;
+        for (qsizetype i = run.domainEnd - 1; i >= from && run.lastUnderscore < 0; --i) {
+            if (m_text[i] == u'_')
+                run.lastUnderscore = i;
+        }
+        m_domainRun = run;
+        return m_domainRun;
     }
 
     // Punctuation that ends a sentence is not part of an address, nor is a ")" that closes a
@@ -727,7 +766,8 @@ private:
                 if (depth[style] > 0)
                     styles |= styleOfIndex[style];
             }
-            const QString link = links.isEmpty() ? QString() : links.last();
+            // A link inside a link's text (an image, an address) leads where the outer one does.
+            const QString link = links.isEmpty() ? QString() : links.first();
             if (!spans.isEmpty() && spans.last().styles == styles && spans.last().link == link)
                 spans.last().text += text;
             else
@@ -764,6 +804,7 @@ private:
     QString m_pendingText;
     int m_lastDelimiter = -1;
     QList<Bracket> m_brackets;
+    DomainRun m_domainRun;
 };
 
 } // namespace

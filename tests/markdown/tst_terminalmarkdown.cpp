@@ -162,6 +162,22 @@ private slots:
                  u"docs (https://e.example/d) https://e.example me@e.example www.e.example x\n"_s);
     }
 
+    void badgeLinksShowTheirOwnTarget()
+    {
+        QCOMPARE(renderMarkdownForTerminal(u"[![ci](https://ci.example/b.svg)](https://x.example) "
+                                           "[docs at www.d.example](https://y.example)"_s,
+                                           false, 0),
+                 u"ci (https://x.example) docs at www.d.example (https://y.example)\n"_s);
+    }
+
+    // Failed addresses in a long text once took time growing with the square of its length.
+    void rendersLongTextsOfFailedAddresses()
+    {
+        const QString text = u"_www."_s.repeated(200000);
+        QCOMPARE(renderMarkdownForTerminal(text, false, 0), text + u'\n');
+        QCOMPARE(renderMarkdownForTerminal(text, true, 80).size(), text.size() + (text.size() + 79) / 80);
+    }
+
     void nothingForBlankText()
     {
         QCOMPARE(renderMarkdownForTerminal(QString(), true, 80), QString());
