@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <array>
 #include <limits>
@@ -27,14 +28,18 @@ constexpr int maximumParenthesisDepth = 32;
 
 enum class PieceKind { Text, Delimiter, LinkStart, LinkEnd };
 
+// Pieces refer to the text by position: every character shown is one of the input's, so no
+// piece owns a string and the list of pieces grows by plain copies.
 struct Piece
 {
     PieceKind kind = PieceKind::Text;
-    // Text: the characters shown; Code marks a code span.
-    QString text;
+    // Text: the characters shown, from `start` on; Code marks a code span. Delimiter: the run.
+    qsizetype start = 0;
+    qsizetype size = 0;
     InlineStyles styles;
-    // LinkStart: the live target, or empty when the link may not be opened.
-    QString link;
+    // LinkStart: the index of its target among the parser's links; an empty target may not be
+    // opened.
+    int link = -1;
 
     // Delimiter: a run of "*", "_" or "~". `length` counts the characters still unmatched,
     // which are shown as text; `opens` and `closes` count the styles matched at this run.
@@ -50,19 +55,20 @@ struct Piece
     std::array<int, StyleCount> closes{};
 };
 
-Piece textPiece(QString text, InlineStyles styles = {})
+Piece textPiece(qsizetype start, qsizetype size, InlineStyles styles = {})
 {
     Piece piece;
-    piece.text = std::move(text);
+    piece.start = start;
+    piece.size = size;
     piece.styles = styles;
     return piece;
 }
 
-Piece linkStartPiece(QString link)
+Piece linkStartPiece(int link)
 {
     Piece piece;
     piece.kind = PieceKind::LinkStart;
-    piece.link = std::move(link);
+    piece.link = link;
     return piece;
 }
 
@@ -135,15 +141,24 @@ bool isUnicodePunctuation(char32_t c)
 
 // The characters that may start markup ("h" and "w" a web address); the scan copies everything
 // else in runs.
+constexpr std::array<bool, 128> specialCharacters = [] {
+    std::array<bool, 128> special{};
+    for (const char c : {'\\', '`', '*', '_', '~', '[', ']', '!', '<', 'h', 'w'})
+        special[size_t(c)] = true;
+    return special;
+}();
+
 bool isSpecial(char16_t c)
 {
-    switch (c) {
-    case u'\\': case u'`': case u'*': case u'_': case u'~': case u'[': case u']': case u'!':
-    case u'<': case u'h': case u'w':
-        return true;
-    default:
-        return false;
-    }
+    return c < 128 && specialCharacters[c];
+}
+
+// Whether an address may start after this code unit: at white space or after "*", "_", "~"
+// or "(". Code units outside ASCII need the full test of the code point.
+bool mayPrecedeAddress(char16_t c)
+{
+    return c == u' ' || c == u'\n' || c == u'\t' || c == u'*' || c == u'_' || c == u'~' || c == u'(' || c >= 0x80
+        || c == u'\r' || c == u'\f';
 }
 
 char32_t codePointBefore(QStringView text, qsizetype position)
@@ -224,7 +239,7 @@ private:
 class InlineParser
 {
 public:
-    explicit InlineParser(QStringView text) : m_text(text), m_backticks(text) { }
+    explicit InlineParser(QStringView text) : m_text(text) { }
 
     QList<InlineSpan> spans() &&
     {
@@ -258,16 +273,29 @@ private:
             return parseAngleAutolink(position);
         case u'h': case u'w':
             return parseBareAutolink(position);
-        default: {
-            qsizetype end = position + 1;
-            while (end < m_text.size() && !isSpecial(m_text[end].unicode()))
-                ++end;
-            m_pendingText += m_text.sliced(position, end - position);
-            return end;
+        default:
+            break;
         }
+        return appendPlainRun(position);
+    }
+
+    // Copies the characters from `position` up to the next one that may start markup.
+    qsizetype appendPlainRun(qsizetype position)
+    {
+        const char16_t *units = m_text.utf16();
+        const qsizetype size = m_text.size();
+        qsizetype end = position + 1;
+        while (end < size) {
+            const char16_t c = units[end];
+            if (isSpecial(c)) {
+                // "h" and "w" matter only where an address may start.
+                if ((c != u'h' && c != u'w') || mayPrecedeAddress(units[end - 1]))
+                    break;
+            }
+            ++end;
         }
-        m_pendingText += m_text[position];
-        return position + 1;
+        appendText(position, end - position);
+        return end;
     }
 
     // "\" before punctuation shows that character as it is; before a line break it is a hard
@@ -277,11 +305,11 @@ private:
         if (position + 1 < m_text.size()) {
             const QChar next = m_text[position + 1];
             if (isAsciiPunctuation(next.unicode()) || next == u'\n') {
-                m_pendingText += next;
+                appendText(position + 1, 1);
                 return position + 2;
             }
         }
-        m_pendingText += u'\\';
+        appendText(position, 1);
         return position + 1;
     }
 
@@ -291,17 +319,23 @@ private:
         while (runEnd < m_text.size() && m_text[runEnd] == u'`')
             ++runEnd;
         const qsizetype length = runEnd - position;
-        const qsizetype closer = m_backticks.closer(length, runEnd);
+        if (!m_backticks)
+            m_backticks.emplace(m_text);
+        const qsizetype closer = m_backticks->closer(length, runEnd);
         if (closer < 0) {
-            m_pendingText += m_text.sliced(position, length);
+            appendText(position, length);
             return runEnd;
         }
-        QStringView code = m_text.sliced(runEnd, closer - runEnd);
+        qsizetype codeStart = runEnd;
+        qsizetype codeEnd = closer;
         // One space on each side lets a span start or end with a backtick.
+        const QStringView code = m_text.sliced(codeStart, codeEnd - codeStart);
         const bool padded = code.size() >= 2 && code.front() == u' ' && code.back() == u' ';
-        if (padded && code.count(u' ') != code.size())
-            code = code.sliced(1, code.size() - 2);
-        appendPiece(textPiece(code.toString(), InlineStyle::Code));
+        if (padded && code.count(u' ') != code.size()) {
+            ++codeStart;
+            --codeEnd;
+        }
+        appendPiece(textPiece(codeStart, codeEnd - codeStart, InlineStyle::Code));
         return closer + length;
     }
 
@@ -328,12 +362,13 @@ private:
             canClose = rightFlanking && (!leftFlanking || isUnicodePunctuation(after));
         }
         if ((delimiter == u'~' && length > 2) || (!canOpen && !canClose)) {
-            m_pendingText += m_text.sliced(position, length);
+            appendText(position, length);
             return end;
         }
 
         Piece run;
         run.kind = PieceKind::Delimiter;
+        run.start = position;
         run.delimiter = delimiter;
         run.length = run.originalLength = int(qMin<qsizetype>(length, std::numeric_limits<int>::max()));
         run.canOpen = canOpen;
@@ -345,7 +380,7 @@ private:
     // "[" opens a link, "![" an image.
     qsizetype openBracket(qsizetype position, qsizetype length)
     {
-        const int piece = appendPiece(textPiece(m_text.sliced(position, length).toString()));
+        const int piece = appendPiece(textPiece(position, length));
         m_brackets.append({piece, m_lastDelimiter, length == 2});
         return position + length;
     }
@@ -353,15 +388,16 @@ private:
     qsizetype closeBracket(qsizetype position)
     {
         if (m_brackets.isEmpty()) {
-            m_pendingText += u']';
+            appendText(position, 1);
             return position + 1;
         }
-        const Bracket opener = m_brackets.takeLast();
+        const Bracket opener = m_brackets.back();
+        m_brackets.pop_back();
         std::optional<LinkTail> tail;
         if (position + 1 < m_text.size() && m_text[position + 1] == u'(')
             tail = parseLinkTail(position + 1);
         if (!tail) {
-            m_pendingText += u']';
+            appendText(position, 1);
             return position + 1;
         }
 
@@ -370,8 +406,7 @@ private:
         processEmphasis(opener.delimiterBottom);
         Piece &start = m_pieces[opener.piece];
         start.kind = PieceKind::LinkStart;
-        start.text.clear();
-        start.link = liveTarget(tail->destination);
+        start.link = addLink(liveTarget(tail->destination));
         appendPiece(linkEndPiece());
         // Links do not contain links, so no "[" before this one can open a link any more. An
         // image may sit inside a link's text, as in a badge.
@@ -470,10 +505,10 @@ private:
         } else if ((end = emailAutolinkEnd(start)) > 0) {
             target = QStringLiteral("mailto:") + m_text.sliced(start, end - start).toString();
         } else {
-            m_pendingText += u'<';
+            appendText(position, 1);
             return position + 1;
         }
-        appendLink(target, m_text.sliced(start, end - start));
+        appendLink(target, start, end - start);
         return end + 1;
     }
 
@@ -528,21 +563,34 @@ private:
     // "https://…", "http://…" and "www.…" in running text, as GitHub reads them.
     qsizetype parseBareAutolink(qsizetype position)
     {
-        const QStringView rest = m_text.sliced(position);
-        const qsizetype prefixLength = rest.startsWith(u"https://") ? 8
-            : rest.startsWith(u"http://")                           ? 7
-            : rest.startsWith(u"www.")                              ? 4
-                                                                    : 0;
         const bool afterBoundary = position == 0 || isUnicodeWhitespace(codePointBefore(m_text, position))
             || QStringView(u"*_~(").contains(m_text[position - 1]);
-        const qsizetype end = prefixLength > 0 && afterBoundary ? bareLinkEnd(position, prefixLength) : -1;
-        if (end < 0) {
-            m_pendingText += m_text[position];
-            return position + 1;
-        }
-        const QStringView shown = m_text.sliced(position, end - position);
-        appendLink(prefixLength == 4 ? QStringLiteral("http://") + shown.toString() : shown.toString(), shown);
+        const qsizetype prefixLength = afterBoundary ? addressPrefixLength(position) : 0;
+        const qsizetype end = prefixLength > 0 ? bareLinkEnd(position, prefixLength) : -1;
+        if (end < 0)
+            return appendPlainRun(position);
+        const QString shown = m_text.sliced(position, end - position).toString();
+        appendLink(prefixLength == 4 ? QStringLiteral("http://") + shown : shown, position, end - position);
         return end;
+    }
+
+    // The length of "https://", "http://" or "www." at `position`, or 0.
+    qsizetype addressPrefixLength(qsizetype position) const
+    {
+        const QStringView rest = m_text.sliced(position);
+        const auto startsWith = [rest](QLatin1StringView prefix) {
+            if (rest.size() < prefix.size())
+                return false;
+            for (qsizetype i = 0; i < prefix.size(); ++i) {
+                if (rest[i] != QLatin1Char(prefix[i]))
+                    return false;
+            }
+            return true;
+        };
+        return startsWith(QLatin1StringView("https://")) ? 8
+            : startsWith(QLatin1StringView("http://"))   ? 7
+            : startsWith(QLatin1StringView("www."))      ? 4
+                                                         : 0;
     }
 
     qsizetype bareLinkEnd(qsizetype position, qsizetype prefixLength)
@@ -624,19 +672,37 @@ private:
         return end;
     }
 
-    void appendLink(const QString &target, QStringView shown)
+    void appendLink(const QString &target, qsizetype start, qsizetype size)
     {
-        appendPiece(linkStartPiece(liveTarget(target)));
-        appendPiece(textPiece(shown.toString()));
+        appendPiece(linkStartPiece(addLink(liveTarget(target))));
+        appendPiece(textPiece(start, size));
         appendPiece(linkEndPiece());
+    }
+
+    int addLink(const QString &target)
+    {
+        m_links.append(target);
+        return int(m_links.size() - 1);
+    }
+
+    // Shown text is gathered while it continues the text before it, as it nearly always does.
+    void appendText(qsizetype start, qsizetype size)
+    {
+        if (m_pendingSize > 0 && start == m_pendingStart + m_pendingSize) {
+            m_pendingSize += size;
+            return;
+        }
+        flushText();
+        m_pendingStart = start;
+        m_pendingSize = size;
     }
 
     void flushText()
     {
-        if (m_pendingText.isEmpty())
+        if (m_pendingSize == 0)
             return;
-        m_pieces.append(textPiece(std::move(m_pendingText)));
-        m_pendingText = QString();
+        m_pieces.append(textPiece(m_pendingStart, m_pendingSize));
+        m_pendingSize = 0;
     }
 
     int appendPiece(Piece piece)
@@ -756,9 +822,11 @@ private:
     {
         QList<InlineSpan> spans;
         std::array<int, StyleCount> depth{};
-        QStringList links;
+        // A link inside a link's text (an image, an address) leads where the outer one does.
+        int linkDepth = 0;
+        QString link;
 
-        const auto append = [&](const QString &text, InlineStyles extra) {
+        const auto append = [&](QStringView text, InlineStyles extra) {
             if (text.isEmpty())
                 return;
             InlineStyles styles = extra;
@@ -766,32 +834,32 @@ private:
                 if (depth[style] > 0)
                     styles |= styleOfIndex[style];
             }
-            // A link inside a link's text (an image, an address) leads where the outer one does.
-            const QString link = links.isEmpty() ? QString() : links.first();
             if (!spans.isEmpty() && spans.last().styles == styles && spans.last().link == link)
                 spans.last().text += text;
             else
-                spans.append({text, styles, link});
+                spans.append({text.toString(), styles, link});
         };
 
         for (const Piece &piece : m_pieces) {
             switch (piece.kind) {
             case PieceKind::Text:
-                append(piece.text, piece.styles);
+                append(m_text.sliced(piece.start, piece.size), piece.styles);
                 break;
             case PieceKind::Delimiter:
                 // Closing matches take the run's first characters, opening ones its last.
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] -= piece.closes[style];
-                append(QString(piece.length, QChar(piece.delimiter)), {});
+                append(m_text.sliced(piece.start, piece.length), {});
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] += piece.opens[style];
                 break;
             case PieceKind::LinkStart:
-                links.append(piece.link);
+                if (linkDepth++ == 0)
+                    link = m_links[piece.link];
                 break;
             case PieceKind::LinkEnd:
-                links.removeLast();
+                if (--linkDepth == 0)
+                    link = QString();
                 break;
             }
         }
@@ -799,11 +867,15 @@ private:
     }
 
     const QStringView m_text;
-    BacktickRuns m_backticks;
-    QList<Piece> m_pieces;
-    QString m_pendingText;
+    // Most texts are a line or two: their pieces, brackets and links stay on the stack.
+    std::optional<BacktickRuns> m_backticks;
+    QVarLengthArray<Piece, 32> m_pieces;
+    QVarLengthArray<QString, 4> m_links;
+    // The shown text not yet made a piece.
+    qsizetype m_pendingStart = 0;
+    qsizetype m_pendingSize = 0;
     int m_lastDelimiter = -1;
-    QList<Bracket> m_brackets;
+    QVarLengthArray<Bracket, 8> m_brackets;
     DomainRun m_domainRun;
 };
 
