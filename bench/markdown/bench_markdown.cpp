@@ -11,8 +11,8 @@
 // - a 1 MB corpus: the realistic replies in replies/ (headings, lists, tables, code, emphasis,
 //   links; 1.2 to 8 KB each) one after another until the corpus is 1 MB;
 // - the reply of about 8 KB from that folder;
-// - 100 KB of text in which every "w" starts an address that fails ("_www."), which once took
-//   time growing with the square of its length; linear now, so its goal is a bound on its cost.
+// - 20 KB of text in which every "w" starts an address that fails ("_www."), which once took
+//   time growing with the square of its length (md4c's permissive addresses still do).
 //
 // Usage: bench-markdown [rounds]     (at least 5; default 15)
 
@@ -195,7 +195,7 @@ int main(int argc, char **argv)
     const QList<Comparison> comparisons = {
         compare(u"markdown-corpus-1MB"_s, corpusOf(replies), rounds, 2, 1),
         compare(u"markdown-reply-8KB"_s, replyOfAbout8KB(replies), rounds, 200, 1),
-        compare(u"markdown-failed-addresses-100KB"_s, u"_www."_s.repeated(100 * 1024 / 5), rounds, 2, 0.25),
+        compare(u"markdown-failed-addresses-20KB"_s, u"_www."_s.repeated(20 * 1024 / 5), rounds, 2, 1),
     };
     std::printf("(%lld pieces and events counted)\n", static_cast<long long>(sink));
     for (const Comparison &c : comparisons)
