@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 
 using Markdown::InlineStyle;
@@ -45,22 +46,26 @@ Look lookOf(InlineStyles styles, bool link = false)
 // Control characters would act on the terminal: each is replaced by its visible symbol.
 void appendVisible(QString &out, QStringView text, bool keepTabs)
 {
+    // Every character takes one code unit but a tab turned into spaces: the output is sized
+    // once and written in place.
+    const qsizetype tabs = keepTabs ? 0 : text.count(u'\t');
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + tabs * (tabWidth - 1));
+    QChar *to = out.data() + start;
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if (code >= 0x20 && code < 0x7f)
-            out += c;
-        else if (code == u'\n' || (code == u'\t' && keepTabs))
-            out += c;
+        if ((code >= 0x20 && code < 0x7f) || code == u'\n' || (code == u'\t' && keepTabs))
+            *to++ = c;
         else if (code == u'\t')
-            out.append(QLatin1StringView("    ", tabWidth));
+            to = std::fill_n(to, tabWidth, QChar(u' '));
         else if (code < 0x20)
-            out += QChar(0x2400 + code);
+            *to++ = QChar(0x2400 + code);
         else if (code == 0x7f)
-            out += QChar(0x2421);
+            *to++ = QChar(0x2421);
         else if (code >= 0x80 && code < 0xa0)
-            out += QChar(QChar::ReplacementCharacter);
+            *to++ = QChar(QChar::ReplacementCharacter);
         else
-            out += c;
+            *to++ = c;
     }
 }
 
@@ -70,6 +75,19 @@ QString visible(QStringView text, bool keepTabs)
     result.reserve(text.size());
     appendVisible(result, text, keepTabs);
     return result;
+}
+
+// Whether a character always stands alone, with a character boundary before and after it
+// whatever its neighbours are: it is no mark or joiner, nothing that combines with what
+// follows, no Hangul jamo and no half of a surrogate pair. That covers the Latin letters, the
+// general punctuation, symbols, arrows and box drawing, and the common CJK ideographs.
+bool standsAlone(char16_t c)
+{
+    if (c < 0x300)
+        return c != u'\r';
+    if (c >= 0x2000 && c < 0x2c00)
+        return c != 0x200c && c != 0x200d && !(c >= 0x20d0 && c <= 0x20ff);
+    return c >= 0x4e00 && c <= 0x9fff;
 }
 
 // Text as the terminal will show it, control characters already made visible. Each code unit
@@ -96,13 +114,12 @@ public:
         const qsizetype end = m_text.size();
         m_marks.resize(end);
         char *marks = m_marks.data();
-        bool ascii = true;
+        bool alone = true;
         for (qsizetype i = start; i < end; ++i) {
-            ascii = ascii && m_text[i].unicode() < 0x80;
+            alone = alone && standsAlone(m_text[i].unicode());
             marks[i] = char(look);
         }
-        if (ascii) {
-            // Between two ASCII characters there is always a boundary: "\r" is shown as a symbol.
+        if (alone) {
             for (qsizetype i = start; i < end; ++i)
                 marks[i] = char(marks[i] | characterStart);
             return;
@@ -116,6 +133,12 @@ public:
     {
         m_text.append(QString(count, u' '));
         m_marks.append(count, char(characterStart));
+    }
+
+    void reserve(qsizetype size)
+    {
+        m_text.reserve(size);
+        m_marks.reserve(size);
     }
 
     qsizetype size() const { return m_text.size(); }
@@ -189,6 +212,8 @@ bool textShowsTarget(const QString &text, const QString &target)
 StyledText inlineGlyphs(const QString &markdown, InlineStyles extra = {})
 {
     StyledText glyphs;
+    // The shown text is about as long as the Markdown: markup drops characters, targets add some.
+    glyphs.reserve(markdown.size() + 16);
     const QList<Markdown::InlineSpan> spans = Markdown::inlineSpans(markdown);
     QString linkText;
     for (qsizetype i = 0; i < spans.size(); ++i) {
