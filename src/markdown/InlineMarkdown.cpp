@@ -161,6 +161,24 @@ bool mayPrecedeAddress(char16_t c)
         || c == u'\r' || c == u'\f';
 }
 
+// The first position at or after `from` where markup may start, or the end of the text.
+qsizetype plainRunEnd(QStringView text, qsizetype from)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype end = from;
+    while (end < size) {
+        const char16_t c = units[end];
+        if (isSpecial(c)) {
+            // "h" and "w" matter only where an address may start.
+            if ((c != u'h' && c != u'w') || end == 0 || mayPrecedeAddress(units[end - 1]))
+                break;
+        }
+        ++end;
+    }
+    return end;
+}
+
 char32_t codePointBefore(QStringView text, qsizetype position)
 {
     const QChar last = text[position - 1];
@@ -204,7 +222,8 @@ QString liveTarget(const QString &destination)
 }
 
 // The maximal runs of backticks, for finding the run that closes a code span. Openers are met
-// left to right, so each length keeps a cursor that only moves forward.
+// left to right, so each length keeps a cursor that only moves forward: short lengths (nearly
+// all) over the list of runs, longer ones over lists of their own, made when first needed.
 class BacktickRuns
 {
 public:
@@ -214,26 +233,51 @@ public:
             qsizetype end = at;
             while (end < text.size() && text[end] == u'`')
                 ++end;
-            m_startsByLength[end - at].append(at);
+            m_runs.append({at, end - at});
             at = end;
         }
+        m_shortCursors.fill(0);
     }
 
     // The start of the first run of exactly `length` backticks at or after `from`, or -1.
     qsizetype closer(qsizetype length, qsizetype from)
     {
-        const auto starts = m_startsByLength.constFind(length);
-        if (starts == m_startsByLength.cend())
+        if (length >= qsizetype(m_shortCursors.size()))
+            return longCloser(length, from);
+        qsizetype &cursor = m_shortCursors[length];
+        while (cursor < m_runs.size() && (m_runs[cursor].length != length || m_runs[cursor].start < from))
+            ++cursor;
+        return cursor < m_runs.size() ? m_runs[cursor].start : -1;
+    }
+
+private:
+    struct Run
+    {
+        qsizetype start;
+        qsizetype length;
+    };
+
+    qsizetype longCloser(qsizetype length, qsizetype from)
+    {
+        if (m_longStarts.isEmpty()) {
+            for (const Run &run : m_runs) {
+                if (run.length >= qsizetype(m_shortCursors.size()))
+                    m_longStarts[run.length].append(run.start);
+            }
+        }
+        const auto starts = m_longStarts.constFind(length);
+        if (starts == m_longStarts.cend())
             return -1;
-        qsizetype &cursor = m_cursors[length];
+        qsizetype &cursor = m_longCursors[length];
         while (cursor < starts->size() && starts->at(cursor) < from)
             ++cursor;
         return cursor < starts->size() ? starts->at(cursor) : -1;
     }
 
-private:
-    QHash<qsizetype, QList<qsizetype>> m_startsByLength;
-    QHash<qsizetype, qsizetype> m_cursors;
+    QVarLengthArray<Run, 16> m_runs;
+    std::array<qsizetype, 17> m_shortCursors;
+    QHash<qsizetype, QList<qsizetype>> m_longStarts;
+    QHash<qsizetype, qsizetype> m_longCursors;
 };
 
 class InlineParser
@@ -279,21 +323,11 @@ private:
         return appendPlainRun(position);
     }
 
-    // Copies the characters from `position` up to the next one that may start markup.
+    // Copies the character at `position` and those after it up to the next one that may start
+    // markup.
     qsizetype appendPlainRun(qsizetype position)
     {
-        const char16_t *units = m_text.utf16();
-        const qsizetype size = m_text.size();
-        qsizetype end = position + 1;
-        while (end < size) {
-            const char16_t c = units[end];
-            if (isSpecial(c)) {
-                // "h" and "w" matter only where an address may start.
-                if ((c != u'h' && c != u'w') || mayPrecedeAddress(units[end - 1]))
-                    break;
-            }
-            ++end;
-        }
+        const qsizetype end = plainRunEnd(m_text, position + 1);
         appendText(position, end - position);
         return end;
     }
@@ -883,6 +917,11 @@ private:
 
 QList<InlineSpan> inlineSpans(QStringView text)
 {
+    if (text.isEmpty())
+        return {};
+    // Many texts (table cells, short list items) have no markup at all: they are one span.
+    if (plainRunEnd(text, 0) == text.size())
+        return {InlineSpan{text.toString(), {}, {}}};
     return InlineParser(text).spans();
 }
 
