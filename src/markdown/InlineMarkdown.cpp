@@ -33,16 +33,19 @@ enum class PieceKind { Text, Delimiter, LinkStart, LinkEnd };
 struct Piece
 {
     PieceKind kind = PieceKind::Text;
-    // Text: the characters shown, from `start` on; Code marks a code span. Delimiter: the run.
+    InlineStyles styles;
+    // LinkStart: the index of its target among the parser's links (an empty target may not be
+    // opened). Delimiter: the index of its run among the parser's delimiters.
+    int index = -1;
+    // Text: the characters shown; Code marks a code span. Delimiter: where the run starts.
     qsizetype start = 0;
     qsizetype size = 0;
-    InlineStyles styles;
-    // LinkStart: the index of its target among the parser's links; an empty target may not be
-    // opened.
-    int link = -1;
+};
 
-    // Delimiter: a run of "*", "_" or "~". `length` counts the characters still unmatched,
-    // which are shown as text; `opens` and `closes` count the styles matched at this run.
+// A run of "*", "_" or "~" that may open or close styles. `length` counts the characters still
+// unmatched, which are shown as text; `opens` and `closes` count the styles matched at the run.
+struct Delimiter
+{
     char16_t delimiter = 0;
     int length = 0;
     int originalLength = 0;
@@ -68,7 +71,7 @@ Piece linkStartPiece(int link)
 {
     Piece piece;
     piece.kind = PieceKind::LinkStart;
-    piece.link = link;
+    piece.index = link;
     return piece;
 }
 
@@ -400,14 +403,18 @@ private:
             return end;
         }
 
-        Piece run;
-        run.kind = PieceKind::Delimiter;
-        run.start = position;
+        Delimiter run;
         run.delimiter = delimiter;
         run.length = run.originalLength = int(qMin<qsizetype>(length, std::numeric_limits<int>::max()));
         run.canOpen = canOpen;
         run.canClose = canClose;
-        appendDelimiter(appendPiece(std::move(run)));
+        m_delimiters.append(run);
+        Piece piece;
+        piece.kind = PieceKind::Delimiter;
+        piece.start = position;
+        piece.index = int(m_delimiters.size() - 1);
+        appendPiece(piece);
+        appendDelimiter(piece.index);
         return end;
     }
 
@@ -440,7 +447,7 @@ private:
         processEmphasis(opener.delimiterBottom);
         Piece &start = m_pieces[opener.piece];
         start.kind = PieceKind::LinkStart;
-        start.link = addLink(liveTarget(tail->destination));
+        start.index = addLink(liveTarget(tail->destination));
         appendPiece(linkEndPiece());
         // Links do not contain links, so no "[" before this one can open a link any more. An
         // image may sit inside a link's text, as in a badge.
@@ -746,27 +753,27 @@ private:
         return int(m_pieces.size() - 1);
     }
 
-    void appendDelimiter(int piece)
+    void appendDelimiter(int delimiter)
     {
-        m_pieces[piece].previous = m_lastDelimiter;
+        m_delimiters[delimiter].previous = m_lastDelimiter;
         if (m_lastDelimiter >= 0)
-            m_pieces[m_lastDelimiter].next = piece;
-        m_lastDelimiter = piece;
+            m_delimiters[m_lastDelimiter].next = delimiter;
+        m_lastDelimiter = delimiter;
     }
 
-    void removeDelimiter(int piece)
+    void removeDelimiter(int delimiter)
     {
-        Piece &run = m_pieces[piece];
+        Delimiter &run = m_delimiters[delimiter];
         if (run.previous >= 0)
-            m_pieces[run.previous].next = run.next;
+            m_delimiters[run.previous].next = run.next;
         if (run.next >= 0)
-            m_pieces[run.next].previous = run.previous;
-        if (m_lastDelimiter == piece)
+            m_delimiters[run.next].previous = run.previous;
+        if (m_lastDelimiter == delimiter)
             m_lastDelimiter = run.previous;
         run.previous = run.next = -1;
     }
 
-    static bool canPair(const Piece &opener, const Piece &closer)
+    static bool canPair(const Delimiter &opener, const Delimiter &closer)
     {
         if (!opener.canOpen || opener.delimiter != closer.delimiter)
             return false;
@@ -784,7 +791,7 @@ private:
         return delimiter == u'*' ? 0 : delimiter == u'_' ? 1 : 2;
     }
 
-    // Pairs the delimiter runs after `bottom` (a delimiter piece, or -1 for all of them), then
+    // Pairs the delimiter runs after `bottom` (a delimiter, or -1 for all of them), then
     // drops them from the list: whatever did not pair stays text.
     void processEmphasis(int bottom)
     {
@@ -798,19 +805,19 @@ private:
         int closer = m_lastDelimiter;
         if (closer == bottom)
             return;
-        while (closer >= 0 && m_pieces[closer].previous != bottom)
-            closer = m_pieces[closer].previous;
+        while (closer >= 0 && m_delimiters[closer].previous != bottom)
+            closer = m_delimiters[closer].previous;
 
         while (closer >= 0) {
-            Piece &close = m_pieces[closer];
+            Delimiter &close = m_delimiters[closer];
             if (!close.canClose) {
                 closer = close.next;
                 continue;
             }
             int &floor = openersBottom[kindIndex(close.delimiter)][close.originalLength % 3][close.canOpen];
             int opener = close.previous;
-            while (opener >= 0 && opener != bottom && opener != floor && !canPair(m_pieces[opener], close))
-                opener = m_pieces[opener].previous;
+            while (opener >= 0 && opener != bottom && opener != floor && !canPair(m_delimiters[opener], close))
+                opener = m_delimiters[opener].previous;
 
             if (opener < 0 || opener == bottom || opener == floor) {
                 floor = close.previous;
@@ -821,7 +828,7 @@ private:
                 continue;
             }
 
-            Piece &open = m_pieces[opener];
+            Delimiter &open = m_delimiters[opener];
             int used = 1;
             StyleIndex style = EmphasisIndex;
             if (close.delimiter == u'~') {
@@ -836,7 +843,7 @@ private:
             ++open.opens[style];
             ++close.closes[style];
             for (int inner = open.next; inner != closer;) {
-                const int following = m_pieces[inner].next;
+                const int following = m_delimiters[inner].next;
                 removeDelimiter(inner);
                 inner = following;
             }
@@ -879,17 +886,19 @@ private:
             case PieceKind::Text:
                 append(m_text.sliced(piece.start, piece.size), piece.styles);
                 break;
-            case PieceKind::Delimiter:
+            case PieceKind::Delimiter: {
                 // Closing matches take the run's first characters, opening ones its last.
+                const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
-                    depth[style] -= piece.closes[style];
-                append(m_text.sliced(piece.start, piece.length), {});
+                    depth[style] -= run.closes[style];
+                append(m_text.sliced(piece.start, run.length), {});
                 for (int style = 0; style < StyleCount; ++style)
-                    depth[style] += piece.opens[style];
+                    depth[style] += run.opens[style];
                 break;
+            }
             case PieceKind::LinkStart:
                 if (linkDepth++ == 0)
-                    link = m_links[piece.link];
+                    link = m_links[piece.index];
                 break;
             case PieceKind::LinkEnd:
                 if (--linkDepth == 0)
@@ -904,6 +913,7 @@ private:
     // Most texts are a line or two: their pieces, brackets and links stay on the stack.
     std::optional<BacktickRuns> m_backticks;
     QVarLengthArray<Piece, 32> m_pieces;
+    QVarLengthArray<Delimiter, 16> m_delimiters;
     QVarLengthArray<QString, 4> m_links;
     // The shown text not yet made a piece.
     qsizetype m_pendingStart = 0;
