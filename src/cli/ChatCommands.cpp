@@ -104,29 +104,33 @@ QCoro::Task<int> show(CommandContext &context, QStringList arguments)
         co_return ExitStatus::done;
     }
     const bool styled = context.terminal.outputIsTerminal();
+    // Each message is written at once: a write per line costs more than laying the text out.
+    QStringList lines;
     for (const Message &message : chat.messages()) {
-        context.terminal.print(styled ? u"\033[1m"_s + speakerLine(message) + u"\033[0m"_s : speakerLine(message));
+        lines.clear();
+        lines << (styled ? u"\033[1m"_s + speakerLine(message) + u"\033[0m"_s : speakerLine(message));
         for (const StoredFile &photo : message.photos)
-            context.terminal.print(text("[photo] %1").arg(photo.path()));
+            lines << text("[photo] %1").arg(photo.path());
         if (message.role == Message::Role::User) {
-            context.terminal.print(terminalSafeText(message.text));
+            lines << terminalSafeText(message.text);
         } else {
             QString reply = renderMarkdownForTerminal(message.text, styled, context.terminal.width());
             while (reply.endsWith(u'\n'))
                 reply.chop(1);
-            context.terminal.print(reply);
+            lines << reply;
         }
         for (const GeneratedImage &image : message.images)
-            context.terminal.print(text("[image] %1").arg(image.full.path()));
+            lines << text("[image] %1").arg(image.full.path());
         if (message.isPendingReply())
-            context.terminal.print(message.phase == Message::Phase::Image ? text("Creating image…") : text("Thinking…"));
+            lines << (message.phase == Message::Phase::Image ? text("Creating image…") : text("Thinking…"));
         if (message.notice)
-            context.terminal.print(terminalSafeText(*message.notice));
+            lines << terminalSafeText(*message.notice);
         if (message.status == Message::Status::Cancelled)
-            context.terminal.print(text("Stopped"));
+            lines << text("Stopped");
         if (message.error)
-            context.terminal.print(text("Error: %1").arg(terminalSafeText(message.error->message)));
-        context.terminal.print(QString());
+            lines << text("Error: %1").arg(terminalSafeText(message.error->message));
+        lines << QString();
+        context.terminal.print(lines.join(u'\n'));
     }
     co_return ExitStatus::done;
 }
