@@ -6,20 +6,21 @@ AbstractButton {
     id: link
 
     required property url address
-    property font font: Theme.footnote
 
     Accessible.role: Accessible.Link
     Accessible.name: text
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     padding: 2
+    font.pixelSize: Theme.footnote.pixelSize
+    font.weight: Font.Medium
     onClicked: Qt.openUrlExternally(address)
 
+    // Underlined while pointed at or focused by the keyboard.
+    font.underline: hovered || visualFocus
     contentItem: Label {
         text: link.text
-        font.pixelSize: link.font.pixelSize
-        font.weight: Font.Medium
-        font.underline: link.hovered || link.visualFocus
+        font: link.font
         color: Theme.accent
     }
     HoverHandler {

@@ -124,8 +124,9 @@ TestCase {
 
     function chooseCustomModel(picker, typed) {
         const box = findChild(picker, "modelBox")
-        mouseClick(box)
-        tryVerify(() => box.popup.opened, 2000)
+        box.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        tryVerify(() => box.popup.opened, 2000, "the model menu opens from the keyboard")
         const list = box.popup.contentItem
         const custom = list.itemAtIndex(box.count - 1)
         compare(custom.text, Testing.translated("ModelPicker", "Custom…"))
