@@ -3,16 +3,23 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // A button row of a form section, its text in the accent colour, or red when it destroys.
-ItemDelegate {
+AbstractButton {
     id: button
 
     property bool destructive: false
 
     Layout.fillWidth: true
-    Accessible.role: Accessible.Button
-    Accessible.name: text
+    implicitHeight: 44
     leftPadding: 16
     rightPadding: 16
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
+
+    background: Rectangle {
+        color: Qt.rgba(Theme.primaryText.r, Theme.primaryText.g, Theme.primaryText.b,
+                       button.pressed ? 0.12 : button.hovered || button.visualFocus ? 0.06 : 0)
+    }
     contentItem: Label {
         text: button.text
         font: Theme.body

@@ -53,6 +53,15 @@ RowLayout {
         displayText: picker.selection
         font: Theme.body
         Accessible.name: picker.title
+        // A plain label: the box's own text field would be a second, nameless control.
+        contentItem: Label {
+            leftPadding: 12
+            text: box.displayText
+            font: box.font
+            color: Theme.secondaryText
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideMiddle
+        }
         onActivated: index => {
             if (index < picker.choices.length) {
                 picker.chosen(picker.choices[index])
