@@ -2,8 +2,10 @@
 
 #include "StandIn.h"
 #include "app/TovanirChatApp.h"
+#include "platform/Preferences.h"
 #include "storage/DataDirectory.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,15 @@ void TestingTools::writeBlob(const QString &name) const
 void TestingTools::storeAPIKey(const QString &key) const { QCoro::waitFor(m_app.settings()->saveAPIKey(key)); }
 
 void TestingTools::removeAPIKey() const { QCoro::waitFor(m_app.settings()->removeAPIKey()); }
+
+void TestingTools::removeGroqKey() const { QCoro::waitFor(m_app.settings()->removeGroqKey()); }
+
+void TestingTools::setPreference(const QString &key, const QString &value) const { Preferences().setString(key, value); }
+
+QString TestingTools::translated(const QString &context, const QString &source, int count) const
+{
+    return QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData(), nullptr, count);
+}
 
 void TestingTools::screenshot(QQuickItem *item, const QString &name) const
 {

@@ -30,6 +30,14 @@ public:
     // Stores or removes the OpenAI key as the settings screen would, waiting until done.
     Q_INVOKABLE void storeAPIKey(const QString &key) const;
     Q_INVOKABLE void removeAPIKey() const;
+    Q_INVOKABLE void removeGroqKey() const;
+
+    // Writes a preference as an earlier run would have left it.
+    Q_INVOKABLE void setPreference(const QString &key, const QString &value) const;
+
+    // The screens' text in the language the test runs in, so a test reads the same in every
+    // language: translated("OnboardingView", "Continue").
+    Q_INVOKABLE QString translated(const QString &context, const QString &source, int count = -1) const;
 
     // Saves the item's window as "<name>-<light|dark>-<language>.png" in the folder named by
     // TOVANIR_SCREENSHOTS (scripts/screenshots sets it); does nothing when it is not set.

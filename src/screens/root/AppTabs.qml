@@ -10,6 +10,7 @@ import Tovanir.Settings
 // was pending.
 Item {
     id: tabs
+    objectName: "appTabs"
 
     SelectedTab {
         id: selected
@@ -43,6 +44,7 @@ Item {
         spacing: 0
 
         StackLayout {
+            objectName: "tabPages"
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: selected.tab
@@ -58,6 +60,7 @@ Item {
 
         TabBar {
             id: bar
+            objectName: "tabBar"
             Layout.fillWidth: true
             position: TabBar.Footer
             currentIndex: selected.tab
