@@ -85,7 +85,6 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
     Material.theme: Material.Dark
-    Accessible.name: qsTr("Image")
 
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
@@ -160,7 +159,7 @@ Popup {
 
             PinchHandler {
                 target: null
-                onActiveScaleChanged: {
+                onUpdated: {
                     if (active)
                         viewer.zoom = viewer.clampedZoom(viewer.settledZoom * activeScale)
                 }

@@ -23,5 +23,6 @@ public:
     Q_INVOKABLE QUrl source(const QString &fileName, int maxPixelSize) const;
 
 private:
-    using QObject::QObject;
+    // Private, so that QML makes it through create() and the provider is installed.
+    StoredImages() = default;
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
 import Tovanir.Common
+import Tovanir.Markdown
 
 // A reply's Markdown as a column of blocks, 12 apart, each drawn by the delegate of its kind.
 // Give it a width; its height follows. The text is parsed once per change (MarkdownBlocks), and
@@ -35,9 +36,9 @@ Column {
 
                     width: view.width
                     topPadding: level <= 2 ? 4 : 0
-                    font: level === 1 ? Theme.title2 : level === 2 ? Theme.title3
-                                      : level === 3 ? Theme.headline : Theme.subheadline
-                    font.bold: level !== 3
+                    font.pixelSize: (level === 1 ? Theme.title2 : level === 2 ? Theme.title3
+                                     : level === 3 ? Theme.headline : Theme.subheadline).pixelSize
+                    font.weight: level === 3 ? Theme.headline.weight : Font.Bold
                     Accessible.role: Accessible.Heading
                 }
             }

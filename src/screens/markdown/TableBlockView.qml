@@ -42,7 +42,7 @@ Rectangle {
                     rich: modelData.rich
                     accessibleText: modelData.accessibleText
                     wrapMode: TextEdit.NoWrap
-                    font: Theme.subheadline
+                    font.pixelSize: Theme.subheadline.pixelSize
                     font.bold: true
                     Accessible.role: Accessible.ColumnHeader
                 }
@@ -63,7 +63,7 @@ Rectangle {
                     rich: modelData.rich
                     accessibleText: modelData.accessibleText
                     wrapMode: TextEdit.NoWrap
-                    font: Theme.subheadline
+                    font.pixelSize: Theme.subheadline.pixelSize
                     Accessible.role: Accessible.Cell
                 }
             }
