@@ -1,17 +1,25 @@
 #include "TestingTools.h"
 
 #include "StandIn.h"
+#include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
 #include "platform/Preferences.h"
 #include "storage/DataDirectory.h"
+#include "storage/StoredFile.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QUuid>
 
 TestingTools::TestingTools(StandIn &standIn, TovanirChatApp &app, QObject *parent)
     : QObject(parent), m_standIn(standIn), m_app(app)
@@ -38,6 +46,50 @@ void TestingTools::writeBlob(const QString &name) const
     if (file.open(QIODevice::WriteOnly))
         file.write("left over");
 }
+
+QString TestingTools::storeTestImage(int width, int height) const
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(0x4D, 0x4A, 0xD6));
+    gradient.setColorAt(1, QColor(0xF2, 0x9D, 0x4B));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    painter.drawEllipse(QPoint(width / 2, height / 2), width / 5, width / 5);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return StoredFile::save(bytes, QStringLiteral("image/png")).name;
+}
+
+QString TestingTools::usePicturesFolder(bool writable) const
+{
+    const QDir root(TestEnvironment::current().root());
+    const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString folder = root.filePath(QStringLiteral("Pictures-") + unique);
+    if (!writable) {
+        // A regular file where a folder should be: not even root can make folders inside it.
+        const QString blocker = root.filePath(QStringLiteral("file-") + unique);
+        QFile file(blocker);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("not a folder");
+        folder = blocker + QStringLiteral("/Pictures");
+    }
+    QFile dirs(QDir(TestEnvironment::current().configHome()).filePath(QStringLiteral("user-dirs.dirs")));
+    if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        dirs.write("XDG_PICTURES_DIR=\"" + folder.toUtf8() + "\"\n");
+    return folder;
+}
+
+QStringList TestingTools::fileNames(const QString &folder) const
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QString TestingTools::clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
 void TestingTools::storeAPIKey(const QString &key) const { QCoro::waitFor(m_app.settings()->saveAPIKey(key)); }
 

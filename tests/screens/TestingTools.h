@@ -27,6 +27,16 @@ public:
     // Writes a blob file of that name directly, as if an earlier run had left it.
     Q_INVOKABLE void writeBlob(const QString &name) const;
 
+    // Stores a PNG of that size, a gradient, as a new blob (as a generated image would be) and
+    // returns its name.
+    Q_INVOKABLE QString storeTestImage(int width, int height) const;
+    // Points the desktop's Pictures folder at a fresh folder of the test, or, when `writable`
+    // is false, at a folder that cannot be made; returns it.
+    Q_INVOKABLE QString usePicturesFolder(bool writable) const;
+    // The files in a folder, sorted; none when it does not exist.
+    Q_INVOKABLE QStringList fileNames(const QString &folder) const;
+    Q_INVOKABLE QString clipboardText() const;
+
     // Stores or removes the OpenAI key as the settings screen would, waiting until done.
     Q_INVOKABLE void storeAPIKey(const QString &key) const;
     Q_INVOKABLE void removeAPIKey() const;

@@ -43,7 +43,7 @@ Row {
     Label {
         //: elapsed whole seconds, as in "12s"
         text: qsTr("%1s").arg(label.seconds)
-        font.family: label.font.family
+        font.family: Theme.monospaceFamily
         font.pixelSize: label.font.pixelSize
         color: Theme.tertiaryText
         anchors.verticalCenter: parent.verticalCenter
