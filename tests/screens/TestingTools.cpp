@@ -4,7 +4,10 @@
 #include "app/TovanirChatApp.h"
 #include "storage/DataDirectory.h"
 
+#include <QClipboard>
 #include <QCoroTask>
+#include <QGuiApplication>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -36,6 +39,29 @@ void TestingTools::writeBlob(const QString &name) const
     if (file.open(QIODevice::WriteOnly))
         file.write("left over");
 }
+
+QUrl TestingTools::makeFile(const QString &name, const QString &text, qint64 size) const
+{
+    QFile file(m_files.filePath(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (size > 0)
+            file.resize(size);
+        else
+            file.write(text.toUtf8());
+    }
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QUrl TestingTools::makeImage(const QString &name, int width, int height) const
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(0x4D, 0x4A, 0xD6));
+    const QString path = m_files.filePath(name);
+    image.save(path, "PNG");
+    return QUrl::fromLocalFile(path);
+}
+
+QString TestingTools::clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
 void TestingTools::storeAPIKey(const QString &key) const { QCoro::waitFor(m_app.settings()->saveAPIKey(key)); }
 

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 
 class QQuickItem;
 class StandIn;
@@ -27,6 +29,13 @@ public:
     // Writes a blob file of that name directly, as if an earlier run had left it.
     Q_INVOKABLE void writeBlob(const QString &name) const;
 
+    // Makes a file of that name in a temporary folder of the test, holding the text, or, with
+    // size above 0, that many bytes (sparse); returns its URL, as a file picker would.
+    Q_INVOKABLE QUrl makeFile(const QString &name, const QString &text, qint64 size = 0) const;
+    // Makes a PNG picture of that name and size in the same folder; returns its URL.
+    Q_INVOKABLE QUrl makeImage(const QString &name, int width, int height) const;
+    Q_INVOKABLE QString clipboardText() const;
+
     // Stores or removes the OpenAI key as the settings screen would, waiting until done.
     Q_INVOKABLE void storeAPIKey(const QString &key) const;
     Q_INVOKABLE void removeAPIKey() const;
@@ -38,4 +47,5 @@ public:
 private:
     StandIn &m_standIn;
     TovanirChatApp &m_app;
+    QTemporaryDir m_files;
 };

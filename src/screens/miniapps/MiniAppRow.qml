@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tovanir.Common
+
+// One mini app in the list: its tile, name and summary line, and a spinner while it runs.
+RowLayout {
+    required property string name
+    required property string summary
+    required property bool running
+
+    spacing: 12
+
+    MiniAppTile {}
+
+    ColumnLayout {
+        spacing: 2
+        Layout.fillWidth: true
+
+        Label {
+            text: name
+            font.pixelSize: Theme.body.pixelSize
+            font.weight: Font.Medium
+            color: Theme.primaryText
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        Label {
+            text: summary
+            font: Theme.subheadline
+            color: Theme.secondaryText
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+    }
+
+    BusyIndicator {
+        visible: running
+        running: visible
+        implicitWidth: 28
+        implicitHeight: 28
+        Accessible.name: qsTr("Running")
+    }
+}
