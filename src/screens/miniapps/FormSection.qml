@@ -12,7 +12,9 @@ ColumnLayout {
     property string footer
     property color footerColor: Theme.secondaryText
     default property alias rows: card.data
-    property alias cardPadding: card.anchors.margins
+    // Files dropped onto the card arrive here when set.
+    property bool acceptsDrops: false
+    signal filesDropped(var urls)
 
     spacing: 6
     Layout.fillWidth: true
@@ -33,6 +35,26 @@ ColumnLayout {
         radius: 10
         color: Theme.dark ? Theme.secondaryBackground : Theme.background
         visible: card.children.length > 0
+
+        DropArea {
+            anchors.fill: parent
+            enabled: section.acceptsDrops
+            keys: ["text/uri-list"]
+            onDropped: (drop) => {
+                if (!drop.hasUrls)
+                    return
+                section.filesDropped(drop.urls)
+                drop.acceptProposedAction()
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: parent.containsDrag
+                color: "transparent"
+                border.color: Theme.accent
+                border.width: 2
+                radius: 10
+            }
+        }
 
         ColumnLayout {
             id: card

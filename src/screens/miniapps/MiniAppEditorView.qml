@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
+import Tovanir.MiniApps
 
 // The editor of one mini app, or of a new one, as a sheet. Each opening starts from the mini
 // app as it is stored at that moment; edits reach the store only through Save.
@@ -95,6 +96,8 @@ Sheet {
                     footer: qsTr("Write [[[question]]] wherever you want to be asked something: your answer goes right after it.")
 
                     ScrollView {
+                        id: promptScroll
+                        contentWidth: availableWidth
                         Layout.fillWidth: true
                         Layout.preferredHeight: Math.max(180, Math.min(promptArea.implicitHeight, 360))
 
@@ -106,6 +109,15 @@ Sheet {
                             font: Theme.body
                             Accessible.name: qsTr("Prompt")
                             onTextChanged: if (text !== editor.prompt) editor.prompt = text
+
+                            // A question added from the dialog lands in the text too.
+                            Connections {
+                                target: editor
+                                function onPromptChanged() {
+                                    if (promptArea.text !== editor.prompt)
+                                        promptArea.text = editor.prompt
+                                }
+                            }
 
                             Label {
                                 visible: promptArea.length === 0
@@ -172,6 +184,7 @@ Sheet {
                     footer: qsTr("Fields to add files or images when running it. Each one is sent with its title.")
 
                     Repeater {
+                        objectName: "fieldRows"
                         model: editor.inputs.length
                         delegate: RowLayout {
                             id: fieldRow
@@ -217,6 +230,7 @@ Sheet {
                         onClicked: addFieldMenu.open()
                         Menu {
                             id: addFieldMenu
+                            objectName: "addFieldMenu"
                             y: addField.height
                             MenuItem {
                                 objectName: "addImageField"

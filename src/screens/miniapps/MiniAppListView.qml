@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
+import Tovanir.MiniApps
 
 // The user's mini apps, newest first. Opening one shows its run screen; each can be edited or
 // deleted from a swipe, a right-click or the Delete key.

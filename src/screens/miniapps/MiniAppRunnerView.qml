@@ -5,6 +5,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Qt.labs.platform as Platform
 import Tovanir.Common
+import Tovanir.MiniApps
 
 // The run screen of one mini app: its questions and fields, Run and Stop, Start over, and the
 // result. Everything typed or picked is kept by the run store at once.
@@ -156,6 +157,9 @@ Page {
                     readonly property bool isImage: modelData.kind === "image"
                     objectName: "field-" + modelData.header
                     header: modelData.header
+                    // Files dropped onto the field are imported like picked ones.
+                    acceptsDrops: true
+                    onFilesDropped: (urls) => page.importInto(modelData, urls, false)
 
                     Repeater {
                         model: fieldSection.modelData.files
@@ -228,27 +232,6 @@ Page {
                                     fileDialog.open()
                                 }
                             }
-                        }
-                    }
-
-                    // Files dropped onto the field are imported like picked ones.
-                    DropArea {
-                        parent: fieldSection
-                        anchors.fill: parent
-                        keys: ["text/uri-list"]
-                        onDropped: (drop) => {
-                            if (!drop.hasUrls)
-                                return
-                            page.importInto(fieldSection.modelData, drop.urls, false)
-                            drop.acceptProposedAction()
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            visible: parent.containsDrag
-                            color: "transparent"
-                            border.color: Theme.accent
-                            border.width: 2
-                            radius: 10
                         }
                     }
                 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
+import Tovanir.MiniApps
 
 // The raw request or response of a mini app's last run, readable: sorted keys, long unbroken
 // strings shortened. Copy puts the full text on the clipboard.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls
 import Tovanir.Common
 import Tovanir.MiniApps
 import Tovanir.Testing
@@ -45,13 +46,21 @@ TestCase {
     }
 
     function cleanup() {
-        for (const row of apps.rows)
-            apps.deleteApp(row.id)
+        for (const id of apps.rows.map(row => row.id))
+            apps.deleteApp(id)
         Testing.removeAPIKey()
     }
 
+    // Types the text key by key, as a person would.
+    function type(text) {
+        for (const c of text)
+            keyClick(c === " " ? Qt.Key_Space : c)
+    }
+
+    // Sheets and dialogs live on the window's overlay, where items made by repeaters are
+    // reached only through the visual tree.
     function find(name, root) {
-        return findChild(root ?? test, name)
+        return findChild(root ?? test, name) ?? findChild(Overlay.overlay, name)
     }
 
     function waitFor(name, root) {
@@ -92,7 +101,7 @@ TestCase {
         verify(!save.enabled, "nothing to save yet")
         const prompt = find("promptArea", tab)
         prompt.forceActiveFocus()
-        keySequence("Summarise: ")
+        type("Summarise this")
         verify(save.enabled)
         mouseClick(save)
 
@@ -108,7 +117,7 @@ TestCase {
         mouseClick(find("newMiniApp", tab))
         const save = waitFor("editorSave", tab)
         find("nameField", tab).forceActiveFocus()
-        keySequence("Letters")
+        type("Letters")
         find("promptArea", tab).forceActiveFocus()
         keyClick(Qt.Key_Space)
         keyClick(Qt.Key_Return)
@@ -154,16 +163,16 @@ TestCase {
         mouseClick(find("newMiniApp", tab))
         waitFor("editorSave", tab)
         find("nameField", tab).forceActiveFocus()
-        keySequence("Photo check")
+        type("Photo check")
         find("promptArea", tab).text = "Look at this"
         const add = find("addField", tab)
         mouseClick(add)
         const imageItem = find("addImageField", tab)
-        tryVerify(() => imageItem.visible)
+        tryVerify(() => find("addFieldMenu", tab).opened)
         mouseClick(imageItem)
         const title = waitFor("fieldTitle-0", tab)
         title.forceActiveFocus()
-        keySequence("   ")
+        type("   ")
         mouseClick(find("editorSave", tab))
 
         tryVerify(() => tab.depth === 2 && !tab.busy)
@@ -179,7 +188,7 @@ TestCase {
         const page = openRunner(tab, "Letter")
         const job = waitFor("answer-Job posting", tab)
         job.forceActiveFocus()
-        keySequence("Baker")
+        type("Baker")
         const fields = page.runnerFields()
         page.importInto(fields[0], [Testing.makeFile("cv.txt", "Ten years of bread.")], false)
         page.importInto(fields[1], [Testing.makeImage("me.png", 300, 200)], true)
@@ -206,7 +215,7 @@ TestCase {
     }
 
     function test_rawResponseArrivesWhileTheViewerIsOpen() {
-        Testing.script({ pollsUntilDone: 100000 })
+        Testing.script({ pollsUntilDone: 3 })
         makeApp("Slow", "Take your time", [], [])
         const tab = openTab()
         const page = openRunner(tab, "Slow")
@@ -215,7 +224,6 @@ TestCase {
         mouseClick(waitFor("rawResponseTab", tab))
         const empty = waitFor("rawEmpty", tab)
         compare(empty.title, "Waiting for the response…")
-        Testing.resetStandIn()
         tryVerify(() => find("rawText", tab).text.includes("\"output\""), 20000, "the response shows by itself")
         mouseClick(find("rawClose", tab))
     }
@@ -228,10 +236,10 @@ TestCase {
         verify(!startOver.enabled, "nothing to clear")
         const answer = find("answer-Subject", tab)
         answer.forceActiveFocus()
-        keySequence("  ")
+        type("  ")
         keyClick(Qt.Key_Return)
         verify(!startOver.enabled, "a blank answer is nothing to clear")
-        keySequence("rain")
+        type("rain")
         tryVerify(() => startOver.enabled)
         mouseClick(startOver)
         confirm(find("startOverDialog", tab))
