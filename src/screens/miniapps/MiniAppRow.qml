@@ -5,6 +5,8 @@ import Tovanir.Common
 
 // One mini app in the list: its tile, name and summary line, and a spinner while it runs.
 RowLayout {
+    id: row
+
     required property string name
     required property string summary
     required property bool running
@@ -18,7 +20,7 @@ RowLayout {
         Layout.fillWidth: true
 
         Label {
-            text: name
+            text: row.name
             font.pixelSize: Theme.body.pixelSize
             font.weight: Font.Medium
             color: Theme.primaryText
@@ -26,7 +28,7 @@ RowLayout {
             Layout.fillWidth: true
         }
         Label {
-            text: summary
+            text: row.summary
             font: Theme.subheadline
             color: Theme.secondaryText
             elide: Text.ElideRight
@@ -35,8 +37,9 @@ RowLayout {
     }
 
     BusyIndicator {
-        visible: running
-        running: visible
+        objectName: "runningSpinner"
+        visible: row.running
+        running: row.running
         implicitWidth: 28
         implicitHeight: 28
         Accessible.name: qsTr("Running")

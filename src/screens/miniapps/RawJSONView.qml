@@ -13,6 +13,7 @@ Sheet {
     property alias appId: document.appId
     property alias part: document.part
 
+    objectName: "rawJSONSheet"
     onClosed: destroy()
 
     RawJSONDocument {

@@ -202,6 +202,7 @@ TestCase {
 
         mouseClick(rawRequest)
         const raw = waitFor("rawText", tab)
+        tryVerify(() => find("rawJSONSheet", tab).opened)
         tryVerify(() => raw.text.includes("Baker") && raw.text.includes("Ten years of bread."), 5000,
                   "the request holds the answer and the file")
         verify(raw.text.includes("characters"), "the photo's data is shortened")
@@ -286,6 +287,7 @@ TestCase {
         mouseClick(find("runnerBack", tab))
         tryVerify(() => tab.depth === 1 && !tab.busy)
         tryVerify(() => apps.rows[0].running)
+        verify(waitFor("runningSpinner", find("miniAppRow-Third", tab)), "the running mini app shows a spinner")
         waitForRendering(tab)
         Testing.screenshot(tab, "miniapps-list")
 
