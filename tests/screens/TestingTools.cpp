@@ -7,10 +7,10 @@
 #include "storage/DataDirectory.h"
 #include "storage/StoredFile.h"
 
-#include <QCoreApplication>
-#include <QCoroTask>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -87,6 +87,27 @@ QString TestingTools::usePicturesFolder(bool writable) const
 QStringList TestingTools::fileNames(const QString &folder) const
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QUrl TestingTools::makeFile(const QString &name, const QString &text, qint64 size) const
+{
+    QFile file(m_files.filePath(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (size > 0)
+            file.resize(size);
+        else
+            file.write(text.toUtf8());
+    }
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QUrl TestingTools::makeImage(const QString &name, int width, int height) const
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(0x4D, 0x4A, 0xD6));
+    const QString path = m_files.filePath(name);
+    image.save(path, "PNG");
+    return QUrl::fromLocalFile(path);
 }
 
 QString TestingTools::clipboardText() const { return QGuiApplication::clipboard()->text(); }

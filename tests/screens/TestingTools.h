@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 
 class QQuickItem;
 class StandIn;
@@ -35,6 +37,11 @@ public:
     Q_INVOKABLE QString usePicturesFolder(bool writable) const;
     // The files in a folder, sorted; none when it does not exist.
     Q_INVOKABLE QStringList fileNames(const QString &folder) const;
+    // Makes a file of that name in a temporary folder of the test, holding the text, or, with
+    // size above 0, that many bytes (sparse); returns its URL, as a file picker would.
+    Q_INVOKABLE QUrl makeFile(const QString &name, const QString &text, qint64 size = 0) const;
+    // Makes a PNG picture of that name and size in the same folder; returns its URL.
+    Q_INVOKABLE QUrl makeImage(const QString &name, int width, int height) const;
     Q_INVOKABLE QString clipboardText() const;
 
     // Stores or removes the OpenAI key as the settings screen would, waiting until done.
@@ -56,4 +63,5 @@ public:
 private:
     StandIn &m_standIn;
     TovanirChatApp &m_app;
+    QTemporaryDir m_files;
 };

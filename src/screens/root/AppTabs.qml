@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tovanir.Common
+import Tovanir.MiniApps
 import Tovanir.Root
 import Tovanir.Settings
 
@@ -52,9 +53,7 @@ Item {
             ComingView {
                 title: qsTr("Chat")
             }
-            ComingView {
-                title: qsTr("Mini apps")
-            }
+            MiniAppsTab {}
             SettingsView {}
         }
 
