@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.Root
 import Tovanir.Settings
@@ -47,8 +48,8 @@ Item {
             Layout.fillHeight: true
             currentIndex: selected.tab
 
-            ComingView {
-                title: qsTr("Chat")
+            ChatView {
+                onOpenSettings: selected.tab = AppTab.Settings
             }
             ComingView {
                 title: qsTr("Mini apps")
