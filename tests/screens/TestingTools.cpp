@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUuid>
@@ -123,6 +124,58 @@ void TestingTools::setPreference(const QString &key, const QString &value) const
 QString TestingTools::translated(const QString &context, const QString &source, int count) const
 {
     return QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData(), nullptr, count);
+}
+
+void TestingTools::storeGroqKey(const QString &key) const { QCoro::waitFor(m_app.settings()->saveGroqKey(key)); }
+
+void TestingTools::removeGroqKey() const { QCoro::waitFor(m_app.settings()->removeGroqKey()); }
+
+void TestingTools::newChat() const
+{
+    QCoro::waitFor(m_app.chat()->waitUntilIdle());
+    m_app.chat()->newChat();
+}
+
+namespace {
+QImage picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(0x4D, 0x4A, 0xD6));
+    painter.setBrush(QColor(0xF2, 0xB1, 0x34));
+    painter.drawEllipse(image.rect().adjusted(width / 4, height / 4, -width / 4, -height / 4));
+    return image;
+}
+} // namespace
+
+QUrl TestingTools::writePicture(const QString &name, int width, int height) const
+{
+    const QString path = QDir(TestEnvironment::current().tempPath()).filePath(name);
+    if (name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".jpg"))) {
+        picture(width, height).save(path);
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("no picture at all");
+    }
+    return QUrl::fromLocalFile(path);
+}
+
+void TestingTools::putPictureOnClipboard(int width, int height) const
+{
+    QGuiApplication::clipboard()->setImage(picture(width, height));
+}
+
+void TestingTools::clearClipboard() const { QGuiApplication::clipboard()->clear(); }
+
+bool TestingTools::speak(const QString &words) const
+{
+    const QString sink = qEnvironmentVariable("TOVANIR_VIRTUAL_MICROPHONE");
+    if (sink.isEmpty())
+        return false;
+    const QString speech = QDir(TestEnvironment::current().tempPath()).filePath(QStringLiteral("speech.wav"));
+    QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), speech, words});
+    return QProcess::startDetached(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, speech});
 }
 
 void TestingTools::screenshot(QQuickItem *item, const QString &name) const

@@ -55,6 +55,22 @@ public:
     // The screens' text in the language the test runs in, so a test reads the same in every
     // language: translated("OnboardingView", "Continue").
     Q_INVOKABLE QString translated(const QString &context, const QString &source, int count = -1) const;
+    Q_INVOKABLE void storeGroqKey(const QString &key) const;
+    Q_INVOKABLE void removeGroqKey() const;
+
+    // Waits until no reply is under way, then discards the conversation, as "New chat" does.
+    Q_INVOKABLE void newChat() const;
+
+    // Writes a width × height picture file (PNG, or JPEG for a ".jpg" name) in the test's temp
+    // folder and returns its location; bytes that are no image for any other name.
+    Q_INVOKABLE QUrl writePicture(const QString &name, int width, int height) const;
+    // Puts a picture on the clipboard, or empties it.
+    Q_INVOKABLE void putPictureOnClipboard(int width, int height) const;
+    Q_INVOKABLE void clearClipboard() const;
+
+    // Says the words into the virtual microphone of scripts/test-session and returns at once;
+    // false when there is no virtual microphone.
+    Q_INVOKABLE bool speak(const QString &words) const;
 
     // Saves the item's window as "<name>-<light|dark>-<language>.png" in the folder named by
     // TOVANIR_SCREENSHOTS (scripts/screenshots sets it); does nothing when it is not set.

@@ -20,8 +20,9 @@ ListView {
     delegate: Item {
         id: cell
 
-        required property string id
-        required property string fileName
+        required property var modelData
+        readonly property string id: modelData.id
+        readonly property string fileName: modelData.fileName
 
         width: 64
         height: 64

@@ -14,7 +14,7 @@ Page {
 
     // The blob name of the image shown full screen, or "".
     property string viewing: ""
-    readonly property int contentWidth: Math.min(width - 32, 760)
+    readonly property int columnWidth: Math.min(width - 32, 760)
 
     // The list shows the newest message shortly after a send, a new message, or a change of
     // the last message's status or phase.
@@ -111,7 +111,7 @@ Page {
             delegate: MessageView {
                 required property int index
                 x: (list.width - width) / 2
-                width: chat.contentWidth
+                width: chat.columnWidth
                 isLast: index === list.count - 1
                 onViewImage: fileName => {
                     chat.viewing = fileName

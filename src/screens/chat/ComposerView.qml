@@ -354,7 +354,7 @@ Pane {
         title: qsTr("Dictation needs a Groq API key")
 
         Label {
-            width: parent.width
+            width: groqKeyAlert.availableWidth
             wrapMode: Text.Wrap
             text: qsTr("Add your Groq API key in Settings to dictate messages.")
             Accessible.role: Accessible.StaticText

@@ -9,7 +9,7 @@ import Tovanir.Markdown
 Item {
     id: view
 
-    required property messageItem message
+    required property var message
     property bool isLast: false
 
     signal viewImage(string fileName)

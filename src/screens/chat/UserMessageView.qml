@@ -6,7 +6,7 @@ import Tovanir.Common
 Column {
     id: view
 
-    required property messageItem message
+    required property var message
 
     signal viewImage(string fileName)
 

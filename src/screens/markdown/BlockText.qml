@@ -12,7 +12,8 @@ TextEdit {
     required property bool rich
     required property string accessibleText
 
-    text: displayText
+    // Links in the theme's accent colour, readable on light and dark backgrounds.
+    text: rich ? displayText.replace(/<a href=/g, "<a style=\"color:" + Theme.accent + "\" href=") : displayText
     textFormat: rich ? TextEdit.RichText : TextEdit.PlainText
     readOnly: true
     selectByMouse: true

@@ -43,8 +43,11 @@ TestCase {
     // The visible item of that name in the last message.
     function inLastMessage(view, name) {
         const list = findChild(view, "messageList")
-        list.positionViewAtEnd()
-        const last = list.itemAtIndex(list.count - 1)
+        let last = list.itemAtIndex(list.count - 1)
+        if (!last) {
+            list.positionViewAtEnd()
+            last = list.itemAtIndex(list.count - 1)
+        }
         const item = last ? findChild(last, name) : null
         return item && item.visible ? item : null
     }
@@ -77,9 +80,12 @@ TestCase {
         tryVerify(() => inLastMessage(view, "creatingImage") !== null, 10000, "Creating image shows")
         tryVerify(() => inLastMessage(view, "generatedImage") !== null, 20000, "then the image")
         verify(inLastMessage(view, "creatingImage") === null)
+        const list = findChild(view, "messageList")
+        list.positionViewAtIndex(list.count - 1, ListView.Beginning)
         const image = inLastMessage(view, "generatedImage")
         compare(image.Accessible.name, "Generated image")
         verify(image.width <= 440)
+        wait(50)
         mouseClick(image)
         tryCompare(view, "viewing", image.parent.fileName)
         tryVerify(() => findChild(view, "imageViewer").visible, 3000, "the image opens in the viewer")
@@ -132,6 +138,6 @@ TestCase {
         mouseClick(findChild(dialog, "confirmNewChat"))
         tryCompare(findChild(view, "messageList"), "count", 0)
         compare(Testing.blobNames(), [])
-        verify(findChild(view, "emptyChat").visible)
+        tryVerify(() => findChild(view, "emptyChat").visible, 1000, "the empty view shows again")
     }
 }

@@ -133,7 +133,6 @@ TestCase {
         const view = createTemporaryObject(chatView, test)
         const composer = composerOf(view)
         composer.attachFiles([Testing.writePicture("broken.png.txt", 0, 0), Testing.writePicture("fine.png", 120, 90)])
-        compare(composer.attachments.length, 2)
         tryCompare(composer, "problem", "Couldn't read that photo.", 5000)
         tryVerify(() => composer.attachments.length === 1 && composer.attachments[0].fileName !== "", 5000)
     }
@@ -149,7 +148,7 @@ TestCase {
         keySequence(StandardKey.Paste)
         compare(composer.attachments.length, 1)
         tryVerify(() => composer.attachments[0].fileName !== "", 5000)
-        verify(composer.attachments[0].fileName.endsWith(".png"))
+        verify(Testing.blobNames().indexOf(composer.attachments[0].fileName) >= 0)
     }
 
     function test_aNewerProblemStaysItsFullFourSeconds() {

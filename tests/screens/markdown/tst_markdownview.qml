@@ -114,7 +114,7 @@ TestCase {
         compare(rows[0].leftPadding, 0)
         compare(rows[1].leftPadding, 18, "level 1 is indented 18")
         verify(rows[1].children[1].textFormat === TextEdit.RichText, "bold text is drawn as rich text")
-        verify(rows[1].children[1].text.indexOf("<b>two</b>") >= 0)
+        verify(rows[1].children[1].displayText.indexOf("<b>two</b>") >= 0, "the word between double asterisks is bold")
         verify(rows[0].children[1].textFormat === TextEdit.PlainText, "plain items stay plain text")
         page.destroy()
     }
