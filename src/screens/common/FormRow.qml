@@ -28,6 +28,6 @@ RowLayout {
         font.family: row.monospaced ? Theme.monospaceFamily : Theme.body.family
         color: Theme.secondaryText
         elide: Text.ElideMiddle
-        Layout.maximumWidth: row.width * 0.6
+        Layout.preferredWidth: Math.min(implicitWidth, row.width * 0.6)
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Material
 import Tovanir.Common
 import Tovanir.Settings
 
@@ -6,6 +7,19 @@ import Tovanir.Settings
 // otherwise. The tabs come back on the tab that was selected when the key was removed.
 Item {
     id: root
+
+    // The Material colours on the content itself, so it looks the same in any window that
+    // hosts it (the app's, a test's).
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    Material.primary: Theme.accent
+    Material.background: Theme.background
+    Material.foreground: Theme.primaryText
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
 
     Loader {
         anchors.fill: parent

@@ -45,8 +45,7 @@ RowLayout {
     ComboBox {
         id: box
         objectName: "modelBox"
-        Layout.maximumWidth: picker.width * 0.62
-        Layout.preferredWidth: implicitWidth
+        Layout.preferredWidth: Math.min(implicitWidth, picker.width * 0.62)
         flat: true
         model: picker.choices.concat([qsTr("Custom…")])
         currentIndex: picker.choices.indexOf(picker.selection)

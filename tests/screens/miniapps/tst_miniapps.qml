@@ -51,6 +51,17 @@ TestCase {
         Testing.removeAPIKey()
     }
 
+    // The texts as the screens show them in the language of the run.
+    readonly property string miniApp: qsTranslate("MiniAppEditor", "Mini app")
+    readonly property string tooLarge: qsTranslate("FileImport", "That file is too large: 25 MB at most.")
+    function summary(questions, images) {
+        const parts = [questions === 1 ? qsTranslate("MiniAppList", "1 question")
+                                       : qsTranslate("MiniAppList", "%n questions", "", questions)]
+        if (images === 1)
+            parts.push(qsTranslate("MiniAppList", "1 image"))
+        return parts.join(qsTranslate("MiniAppList", " · "))
+    }
+
     // Types the text key by key, as a person would.
     function type(text) {
         for (const c of text)
@@ -106,10 +117,10 @@ TestCase {
         mouseClick(save)
 
         tryVerify(() => tab.depth === 2 && !tab.busy, 5000, "the new mini app's run screen opens")
-        compare(tab.currentItem.title, "Mini app")
+        compare(tab.currentItem.title, miniApp)
         compare(apps.rows.length, 1)
-        compare(apps.rows[0].name, "Mini app")
-        compare(apps.rows[0].summary, "0 questions")
+        compare(apps.rows[0].name, miniApp)
+        compare(apps.rows[0].summary, summary(0, 0))
     }
 
     function test_saveStaysDisabledForABlankPrompt() {
@@ -176,8 +187,8 @@ TestCase {
         mouseClick(find("editorSave", tab))
 
         tryVerify(() => tab.depth === 2 && !tab.busy)
-        compare(apps.rows[0].summary, "0 questions · 1 image")
-        verify(waitFor("field-Image", tab), "an untitled image field is headed Image")
+        compare(apps.rows[0].summary, summary(0, 1))
+        verify(waitFor("field-" + qsTranslate("MiniAppRunner", "Image"), tab), "an untitled image field is headed Image")
         Testing.screenshot(tab, "miniapps-runner-empty")
     }
 
@@ -205,7 +216,7 @@ TestCase {
         tryVerify(() => find("rawJSONSheet", tab).opened)
         tryVerify(() => raw.text.includes("Baker") && raw.text.includes("Ten years of bread."), 5000,
                   "the request holds the answer and the file")
-        verify(raw.text.includes("characters"), "the photo's data is shortened")
+        verify(raw.text.includes("…"), "the photo's data is shortened")
         Testing.screenshot(tab, "miniapps-raw-request")
         mouseClick(find("rawResponseTab", tab))
         tryVerify(() => raw.text.includes("\"output\""), 5000, "the response shows")
@@ -224,7 +235,7 @@ TestCase {
         mouseClick(waitFor("rawRequestButton", tab))
         mouseClick(waitFor("rawResponseTab", tab))
         const empty = waitFor("rawEmpty", tab)
-        compare(empty.title, "Waiting for the response…")
+        compare(empty.title, qsTranslate("RawJSONView", "Waiting for the response…"))
         tryVerify(() => find("rawText", tab).text.includes("\"output\""), 20000, "the response shows by itself")
         mouseClick(find("rawClose", tab))
     }
@@ -254,9 +265,9 @@ TestCase {
         const page = openRunner(tab, "Reader")
         const actions = find("actionsSection", tab)
         page.importInto(page.runnerFields()[0], [Testing.makeFile("huge.pdf", "", 25 * 1024 * 1024 + 1)], false)
-        tryCompare(actions, "footer", "That file is too large: 25 MB at most.")
+        tryCompare(actions, "footer", tooLarge)
         wait(2500)
-        compare(actions.footer, "That file is too large: 25 MB at most.", "still shown")
+        compare(actions.footer, tooLarge, "still shown")
         tryCompare(actions, "footer", "", 3000, "gone after four seconds")
         compare(find("removeFile-huge.pdf", tab), null, "nothing was added")
     }
@@ -280,7 +291,7 @@ TestCase {
         makeApp("Third", "Three", ["file", "file"], ["", ""])
         const tab = openTab()
         compare(apps.rows.map(row => row.name), ["Third", "Second", "First"])
-        compare(apps.rows[1].summary, "2 questions · 1 image")
+        compare(apps.rows[1].summary, summary(2, 1))
         openRunner(tab, "Third")
         mouseClick(find("runButton", tab))
         waitFor("stopButton", tab)

@@ -48,7 +48,7 @@ TestCase {
         Testing.removeAPIKey()
     }
 
-    function test_controlNumberKeysSwitchTabsAndAreRemembered() {
+    function test_tabsSwitchWithControlNumberKeysAndAreRemembered() {
         Testing.storeAPIKey("sk-standin")
         Testing.setPreference("tab", "chat")
         let root = createTemporaryObject(rootView, test)
@@ -57,7 +57,9 @@ TestCase {
         compare(findChild(root, "tabPages").currentIndex, AppTab.MiniApps)
         keySequence("Ctrl+3")
         verify(findChild(root, "settingsView").visible)
+        // Gone before the next one opens, or both would claim the same shortcuts.
         root.destroy()
+        wait(10)
         root = createTemporaryObject(rootView, test)
         tryVerify(() => findChild(root, "appTabs") !== null, 5000)
         verify(findChild(root, "settingsView").visible, "the next launch opens on Settings")

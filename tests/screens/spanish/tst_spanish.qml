@@ -24,8 +24,9 @@ TestCase {
         let found = []
         if (item.text !== undefined && typeof item.text === "string" && item.visible)
             found.push(item.text)
-        for (const child of item.children)
-            found = found.concat(texts(child))
+        const children = item.children ?? []
+        for (let i = 0; i < children.length; ++i)
+            found = found.concat(texts(children[i]))
         return found
     }
 
