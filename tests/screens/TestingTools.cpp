@@ -128,7 +128,6 @@ QString TestingTools::translated(const QString &context, const QString &source, 
 
 void TestingTools::storeGroqKey(const QString &key) const { QCoro::waitFor(m_app.settings()->saveGroqKey(key)); }
 
-void TestingTools::removeGroqKey() const { QCoro::waitFor(m_app.settings()->removeGroqKey()); }
 
 void TestingTools::newChat() const
 {

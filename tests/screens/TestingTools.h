@@ -56,7 +56,6 @@ public:
     // language: translated("OnboardingView", "Continue").
     Q_INVOKABLE QString translated(const QString &context, const QString &source, int count = -1) const;
     Q_INVOKABLE void storeGroqKey(const QString &key) const;
-    Q_INVOKABLE void removeGroqKey() const;
 
     // Waits until no reply is under way, then discards the conversation, as "New chat" does.
     Q_INVOKABLE void newChat() const;

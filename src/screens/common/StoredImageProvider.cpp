@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QImage>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -28,13 +29,15 @@ public:
 
     QString errorString() const override { return m_error; }
 
-    // The image reader deletes a response only after finished(), so the load always runs to
-    // its end; a cancelled request simply drops the image it gets.
-
 private:
+    // The image reader may delete a cancelled response while its image is still decoding, so
+    // the load looks at the response again only when it is still there.
     QCoro::Task<> load(StoredFile file, std::optional<int> maxPixelSize)
     {
+        const QPointer<StoredImageResponse> self(this);
         std::optional<QImage> image = co_await loadImage(file, maxPixelSize);
+        if (!self)
+            co_return;
         if (image)
             m_image = *image;
         else
