@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.MiniApps
 import Tovanir.Root
@@ -51,8 +50,8 @@ Item {
             Layout.fillHeight: true
             currentIndex: selected.tab
 
-            ChatView {
-                onOpenSettings: selected.tab = AppTab.Settings
+            ComingView {
+                title: qsTr("Chat")
             }
             MiniAppsTab {}
             SettingsView {}
