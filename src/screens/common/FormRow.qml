@@ -19,8 +19,10 @@ RowLayout {
     Label {
         text: row.label
         font: Theme.body
+    }
+    // The stretch sits between the two, so the value keeps its natural width.
+    Item {
         Layout.fillWidth: true
-        elide: Text.ElideRight
     }
     Label {
         text: row.value
@@ -28,6 +30,6 @@ RowLayout {
         font.family: row.monospaced ? Theme.monospaceFamily : Theme.body.family
         color: Theme.secondaryText
         elide: Text.ElideMiddle
-        Layout.preferredWidth: Math.min(implicitWidth, row.width * 0.6)
+        Layout.maximumWidth: row.width * 0.6
     }
 }

@@ -38,14 +38,15 @@ RowLayout {
         id: titleLabel
         text: picker.title
         font: Theme.body
+    }
+    Item {
         Layout.fillWidth: true
-        elide: Text.ElideRight
     }
 
     ComboBox {
         id: box
         objectName: "modelBox"
-        Layout.preferredWidth: Math.min(implicitWidth, picker.width * 0.62)
+        Layout.maximumWidth: picker.width * 0.62
         flat: true
         model: picker.choices.concat([qsTr("Custom…")])
         currentIndex: picker.choices.indexOf(picker.selection)
@@ -76,9 +77,8 @@ RowLayout {
     Dialog {
         id: customDialog
         objectName: "customModelDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 48 : 340, 340)
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 340, 340)
         modal: true
         title: picker.title
         onClosed: picker.enteringCustom = false

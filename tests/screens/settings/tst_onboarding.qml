@@ -46,6 +46,7 @@ TestCase {
         const root = createTemporaryObject(rootView, test)
         const button = findChild(root, "continueButton")
         verify(findChild(root, "keyField").activeFocus, "the key field is ready for typing")
+        waitForRendering(root)
         Testing.screenshot(root, "onboarding")
 
         typeKey(root, "   ")
@@ -58,6 +59,7 @@ TestCase {
         const problem = findChild(root, "problemLabel")
         tryCompare(problem, "text", tr("OpenAI rejected this API key."), 5000)
         tryVerify(() => button.enabled, 5000, "Continue comes back once the check is done")
+        waitForRendering(root)
         Testing.screenshot(root, "onboarding-problem")
         compare(SettingsStore.apiKey, "")
         verify(!ChatStore.loaded, "nothing is loaded while onboarding shows")

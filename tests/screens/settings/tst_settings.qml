@@ -90,6 +90,7 @@ TestCase {
         verify(row.visible && !field.visible, "the saved key replaces the entry field")
         compare(row.value, "\u2022".repeat(11))
         verify(findChild(root, "versionRow").value.startsWith("0.1.0 ("))
+        waitForRendering(root)
         Testing.screenshot(root, "settings")
 
         mouseClick(findChild(root, "changeGroqKeyButton"))
@@ -144,6 +145,7 @@ TestCase {
         openSettings("sk-standin")
         const picker = findChild(root, "textModelPicker")
         let dialog = chooseCustomModel(picker, "  my-model-1 ")
+        waitForRendering(root)
         Testing.screenshot(root, "custom-model")
         mouseClick(findChild(dialog.footer, "saveCustomModelButton"))
         tryCompare(SettingsStore, "textModel", "my-model-1", 2000)
