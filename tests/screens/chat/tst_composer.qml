@@ -113,7 +113,7 @@ TestCase {
         composer.attachFiles([Testing.writePicture("big.png", 4000, 3000)])
         const id = composer.attachments[0].id
         mouseClick(findChild(findChild(view, "attachmentStrip"), "removePhoto"))
-        tryCompare(composer.attachments, "length", 0)
+        tryVerify(() => composer.attachments.length === 0)
         // Preparing a photo of that size takes well under this.
         wait(3000)
         compare(Testing.blobNames(), before)
