@@ -58,7 +58,9 @@ ListView {
             height: 24
             padding: 0
             Accessible.name: qsTr("Remove photo")
-            onClicked: strip.removeAttachment(cell.id)
+            // Later: removing the attachment destroys this delegate, which must not happen
+            // inside its own click.
+            onClicked: Qt.callLater(strip.removeAttachment, cell.id)
             contentItem: Icon {
                 symbol: "xmark"
                 size: 16

@@ -32,6 +32,7 @@ Page {
     header: ToolBar {
         Material.background: Theme.groupedBackground
         Material.elevation: 0
+        Material.foreground: Theme.primaryText
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 16

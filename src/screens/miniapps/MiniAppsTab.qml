@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Tovanir.Common
 
 // The mini apps tab: the list at the root, the run screen of one mini app pushed above it,
 // and the editor as a sheet over either.
 StackView {
     id: stack
+
+    Material.accent: Theme.accent
 
     // Shows the run screen of the mini app.
     function open(appId) {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Tovanir.Common
 
 // A modal card over the window, as tall as the window allows and at most 640 wide. It can be
@@ -8,6 +9,8 @@ Popup {
     id: sheet
 
     property bool dismissable: true
+
+    Material.accent: Theme.accent
 
     parent: Overlay.overlay
     modal: true

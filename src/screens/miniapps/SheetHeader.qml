@@ -14,6 +14,8 @@ ToolBar {
 
     Material.background: Theme.dark ? Theme.secondaryBackground : Theme.background
     Material.elevation: 0
+    Material.foreground: Theme.primaryText
+    Material.accent: Theme.accent
 
     Row {
         id: leadingRow

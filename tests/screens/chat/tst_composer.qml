@@ -113,7 +113,7 @@ TestCase {
         composer.attachFiles([Testing.writePicture("big.png", 4000, 3000)])
         const id = composer.attachments[0].id
         mouseClick(findChild(findChild(view, "attachmentStrip"), "removePhoto"))
-        compare(composer.attachments.length, 0)
+        tryVerify(() => composer.attachments.length === 0)
         // Preparing a photo of that size takes well under this.
         wait(3000)
         compare(Testing.blobNames(), before)
@@ -126,7 +126,7 @@ TestCase {
         tryVerify(() => composer.attachments[0].fileName !== "", 5000)
         verify(Testing.blobNames().indexOf(composer.attachments[0].fileName) >= 0)
         mouseClick(findChild(findChild(view, "attachmentStrip"), "removePhoto"))
-        compare(Testing.blobNames(), [])
+        tryVerify(() => Testing.blobNames().length === 0)
     }
 
     function test_anUnreadablePhotoIsDroppedWithAProblemAndTheOthersGoThrough() {
