@@ -99,7 +99,7 @@ QCoro::Task<> ShareActions::writeTask(QString source, QByteArray text, QString p
                 return false;
             bytes = file.readAll();
         }
-        return !path.isEmpty() && writeFileAtomically(path, bytes);
+        return !path.isEmpty() && !writeFileAtomically(path, bytes);
     };
     const bool written = co_await runInBackground(std::move(write));
     if (!self)
