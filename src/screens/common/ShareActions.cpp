@@ -45,7 +45,9 @@ void ShareActions::copyImage(const QString &fileName) { copyImageTask(fileName);
 QCoro::Task<> ShareActions::copyImageTask(QString fileName)
 {
     QPointer self(this);
-    std::optional<QImage> image = co_await loadImage(StoredFile{fileName, {}});
+    // Named: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    const StoredFile file{fileName, {}};
+    std::optional<QImage> image = co_await loadImage(file);
     if (!self)
         co_return;
     if (image)
