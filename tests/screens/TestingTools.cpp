@@ -132,6 +132,8 @@ void TestingTools::storeGroqKey(const QString &key) const { QCoro::waitFor(m_app
 
 void TestingTools::newChat() const
 {
+    // A reply still under way (a test may leave one that never ends) is stopped first.
+    m_app.chat()->stop();
     QCoro::waitFor(m_app.chat()->waitUntilIdle());
     m_app.chat()->newChat();
 }

@@ -135,7 +135,7 @@ TestCase {
         mouseClick(findChild(view, "newChatButton"))
         const dialog = findChild(view, "newChatDialog")
         tryVerify(() => dialog.opened)
-        mouseClick(findChild(dialog, "confirmNewChat"))
+        mouseClick(findChild(dialog.footer, "confirmButton"))
         tryCompare(findChild(view, "messageList"), "count", 0)
         compare(Testing.blobNames(), [])
         tryVerify(() => findChild(view, "emptyChat").visible, 1000, "the empty view shows again")
