@@ -25,6 +25,8 @@ Page {
     background: Rectangle { color: Theme.background }
 
     header: ToolBar {
+        // Its items are anchored, so they give it no height of their own.
+        implicitHeight: 52
         background: Rectangle {
             color: Theme.background
             Rectangle {

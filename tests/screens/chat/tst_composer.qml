@@ -3,16 +3,14 @@ import QtTest
 import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.Testing
+import "../shared"
 
 // The composer's rules on the real chat store: when sending is allowed, what attaching and
 // removing photos leaves in the blob folder, problems, and dictation from the virtual microphone.
-TestCase {
+ScreenTestCase {
     id: test
     name: "Composer"
     width: 520
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: chatView

@@ -3,14 +3,11 @@ import QtQuick.Controls
 import QtTest
 import Tovanir.Common
 import Tovanir.Testing
+import "../shared"
 
-TestCase {
+ScreenTestCase {
     id: test
     name: "ImageViews"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: generatedImage
