@@ -22,6 +22,10 @@
         <source>Start a new chat? This conversation will be deleted.</source>
         <translation>¿Empezar un chat nuevo? Esta conversación se eliminará.</translation>
     </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
 </context>
 <context>
     <name>Composer</name>

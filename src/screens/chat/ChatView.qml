@@ -22,6 +22,7 @@ Page {
         scrollDelay.restart()
     }
 
+    title: qsTr("Chat")
     background: Rectangle { color: Theme.background }
 
     header: ToolBar {
