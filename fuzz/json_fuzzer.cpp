@@ -1,8 +1,10 @@
 // Any bytes through the document reader: no crash or hang; whatever it accepts Qt's parser
-// accepts too; and a conversation it reads is written and read back unchanged.
+// accepts too; a conversation it reads is written and read back unchanged; and the raw JSON
+// formatter prints an object or array it accepts exactly as QJsonDocument's indented form does.
 
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
+#include "miniapps/RawJSON.h"
 #include "storage/Message.h"
 
 #include <QJsonDocument>
@@ -31,11 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.skip();
     if (reader.atEnd()) {
         QJsonParseError error;
-        QJsonDocument::fromJson(json, &error);
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
         // Qt reads only arrays and objects at the top level.
         const char first = json.trimmed().isEmpty() ? 0 : json.trimmed().front();
         require(error.error == QJsonParseError::NoError || (first != '[' && first != '{'),
                 "the reader accepted what Qt's parser rejects");
+        if (error.error == QJsonParseError::NoError)
+            require(formatRawJSON(json, false) == QString::fromUtf8(document.toJson(QJsonDocument::Indented).chopped(1)),
+                    "the formatter and QJsonDocument print a document differently");
     }
 
     if (const std::optional<QList<Message>> messages = JsonReader::decodeList<Message>(json)) {

@@ -83,13 +83,12 @@ std::optional<QUuid> JsonReader::uuid()
 
 std::optional<double> JsonReader::number()
 {
-    peek();
-    const qsizetype numberStart = m_pos;
-    if (!skipNumber())
+    const std::optional<QByteArrayView> text = numberText();
+    if (!text)
         return std::nullopt;
     double value = 0;
-    const auto [end, error] = std::from_chars(m_json.data() + numberStart, m_json.data() + m_pos, value);
-    if (error != std::errc() || end != m_json.data() + m_pos) {
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size()) {
         fail();
         return std::nullopt;
     }
@@ -151,18 +150,19 @@ bool JsonReader::beginObject()
 
 std::optional<QByteArrayView> JsonReader::nextKey()
 {
-    const char c = peek();
-    if (m_failed)
+    if (!another('}'))
         return std::nullopt;
-    if (c == '}') {
-        ++m_pos;
-        m_atFirst = false;
-        return std::nullopt;
-    }
-    if (!m_atFirst && !expect(','))
-        return std::nullopt;
-    m_atFirst = false;
     const std::optional<QByteArrayView> name = stringBytes();
+    if (!name || !expect(':'))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<JsonReader::RawString> JsonReader::nextRawKey()
+{
+    if (!another('}'))
+        return std::nullopt;
+    const std::optional<RawString> name = rawString();
     if (!name || !expect(':'))
         return std::nullopt;
     return name;
@@ -176,12 +176,38 @@ bool JsonReader::beginArray()
     return true;
 }
 
-bool JsonReader::nextElement()
+bool JsonReader::nextElement() { return another(']'); }
+
+JsonReader::Kind JsonReader::nextKind()
+{
+    const char c = peek();
+    switch (c) {
+    case '{': return Kind::Object;
+    case '[': return Kind::Array;
+    case '"': return Kind::String;
+    case 't':
+    case 'f': return Kind::Boolean;
+    case 'n': return Kind::Null;
+    case '-': return Kind::Number;
+    default: return isDigit(c) ? Kind::Number : Kind::Invalid;
+    }
+}
+
+std::optional<QByteArrayView> JsonReader::numberText()
+{
+    peek();
+    const qsizetype start = m_pos;
+    if (!skipNumber())
+        return std::nullopt;
+    return m_json.sliced(start, m_pos - start);
+}
+
+bool JsonReader::another(char closing)
 {
     const char c = peek();
     if (m_failed)
         return false;
-    if (c == ']') {
+    if (c == closing) {
         ++m_pos;
         m_atFirst = false;
         return false;

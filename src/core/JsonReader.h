@@ -32,6 +32,11 @@ public:
     // Reads past one value of any kind.
     void skip();
 
+    // The kind of the next value, judged by its first character: Invalid at the end of the
+    // input or before a character no value starts with.
+    enum class Kind { Object, Array, String, Number, Boolean, Null, Invalid };
+    Kind nextKind();
+
     bool beginObject();
     // The next member's name in UTF-8, its colon read, so the member's value comes next.
     // Nothing after the last member (the closing brace read) or when the reader failed.
@@ -41,6 +46,18 @@ public:
     // True when another element follows; false after the last one (the closing bracket read)
     // or when the reader failed.
     bool nextElement();
+
+    // For code that rewrites JSON rather than reading records: a string as written between its
+    // quotes, escapes left unresolved (the bytes are valid UTF-8 without control characters),
+    // a member name likewise, and a number's text.
+    struct RawString
+    {
+        QByteArrayView body;
+        bool escaped = false;
+    };
+    std::optional<RawString> rawString();
+    std::optional<RawString> nextRawKey();
+    std::optional<QByteArrayView> numberText();
 
     // One member of an object: its name, and how its value is read.
     template <typename Read>
@@ -129,13 +146,9 @@ private:
     char peek();
     bool expect(char c);
     bool expectWord(QByteArrayView word);
-    struct RawString
-    {
-        QByteArrayView body;
-        bool escaped = false;
-    };
-    // The bytes between the quotes of the next string, escapes not yet resolved.
-    std::optional<RawString> rawString();
+    // True when another member or element follows, its comma read; false after the closing
+    // character (read) or when the reader failed.
+    bool another(char closing);
     std::optional<QString> unescaped(QByteArrayView body);
     // The text of the next string in UTF-8, escapes resolved; a view of the input itself when
     // the string has no escapes.

@@ -3,6 +3,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Empty arrays nested the given number of levels deep, as the formatter writes them.
+QString formattedNesting(int levels)
+{
+    QString text;
+    for (int level = 0; level < levels; ++level)
+        text += (level ? u"\n"_s + QString(4 * level, u' ') : QString()) + u'[';
+    for (int level = levels - 1; level >= 0; --level)
+        text += u'\n' + QString(4 * level, u' ') + u']';
+    return text;
+}
+
+} // namespace
+
 class RawJSONTest : public QObject
 {
     Q_OBJECT
@@ -25,6 +40,26 @@ private slots:
         QTest::newRow("invalid JSON comes back as text") << QByteArray("{\"a\": \xff") << true << u"{\"a\": \uFFFD"_s;
         QTest::newRow("empty input") << QByteArray() << true << QString();
         QTest::newRow("non-ASCII kept") << QByteArray(R"(["caf\u00e9 \u2014"])") << true << u"[\n    \"caf\u00e9 \u2014\"\n]"_s;
+        QTest::newRow("empty containers") << QByteArray(R"({"a":{},"b":[]})") << false
+                                          << u"{\n    \"a\": {\n    },\n    \"b\": [\n    ]\n}"_s;
+        QTest::newRow("a repeated name keeps its last value") << QByteArray(R"({"b":1,"a":2,"b":3})") << false
+                                                              << u"{\n    \"a\": 2,\n    \"b\": 3\n}"_s;
+        QTest::newRow("names sorted by code point") << QByteArray(R"({"\ud83d\ude00":1,"\ue000":2,"z":3})") << false
+                                                    << u"{\n    \"z\": 3,\n    \"\ue000\": 2,\n    \"\U0001F600\": 1\n}"_s;
+        QTest::newRow("numbers") << QByteArray("[-0,1.0,1E2,0.1,-2.5e-3,9007199254740993,12345678901234567890,1.5e300]") << false
+                                 << u"[\n    0,\n    1,\n    100,\n    0.1,\n    -0.0025,\n    9007199254740993,\n"
+                                    "    12345678901234567000,\n    1.5e+300\n]"_s;
+        QTest::newRow("a number beyond a double is not JSON we can show") << QByteArray("[1e400]") << false << u"[1e400]"_s;
+        QTest::newRow("escapes in their shortest form") << QByteArray("[\"\\u0041\\/\\u00e9\\ud83d\\ude00\\u0001\\b\\\"\"]") << false
+                                                        << u"[\n    \"A/\u00e9\U0001F600\\u0001\\b\\\"\"\n]"_s;
+        QTest::newRow("a lone surrogate keeps its escape") << QByteArray(R"(["a\ud800"])") << false
+                                                           << u"[\n    \"a\\ud800\"\n]"_s;
+        QTest::newRow("an unknown escape is not JSON") << QByteArray(R"(["a\x"])") << false << u"[\"a\\x\"]"_s;
+        QTest::newRow("a raw control character is not JSON") << QByteArray("[\"a\tb\"]") << false << u"[\"a\tb\"]"_s;
+        const QByteArray deepest = QByteArray(1024, '[') + QByteArray(1024, ']');
+        QTest::newRow("1024 levels are formatted") << deepest << false << formattedNesting(1024);
+        const QByteArray tooDeep = QByteArray(1025, '[') + QByteArray(1025, ']');
+        QTest::newRow("1025 levels stay text") << tooDeep << false << QString::fromLatin1(tooDeep);
     }
 
     void formatting()
