@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -63,7 +65,25 @@ char *writeBase64(char *out, QByteArrayView bytes)
     return out + 4;
 }
 
+// Asks for the buffer to be backed by 2 MB pages where it spans whole ones. A request body
+// with photos is megabytes of fresh memory, and where page faults are dear (in a virtual
+// machine each costs microseconds) faulting it in 4 KB pages takes longer than encoding it.
+void adviseHugePages(char *data, qsizetype size)
+{
+    constexpr quintptr hugePage = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + hugePage - 1) & ~(hugePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(hugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 } // namespace
+
+JsonWriter::JsonWriter(qsizetype expectedSize)
+{
+    m_out.reserve(expectedSize);
+    adviseHugePages(m_out.data(), m_out.capacity());
+}
 
 JsonWriter &JsonWriter::beginObject()
 {
