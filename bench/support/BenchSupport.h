@@ -39,13 +39,13 @@ inline double millisecondsOf(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Wall time of one whole process from its start to its exit, its output thrown away; nothing
-// when it cannot start or fails.
+// Wall time of one whole process from its start to its exit, its output and errors thrown
+// away; nothing when it cannot start or fails.
 inline std::optional<double> processMilliseconds(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
