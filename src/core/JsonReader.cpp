@@ -135,7 +135,8 @@ void JsonReader::skip()
             fail();
         break;
     default:
-        skipNumber();
+        // Read as a double, so that a number beyond its range fails here as it does in number().
+        number();
     }
     --m_depth;
 }

@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("no integer part") << QByteArray(".5") << false;
         QTest::newRow("empty exponent") << QByteArray("1e") << false;
         QTest::newRow("plus sign") << QByteArray("+1") << false;
+        QTest::newRow("number beyond a double") << QByteArray("[1E+400]") << false;
         QTest::newRow("cut word") << QByteArray("tru") << false;
         QTest::newRow("unterminated string") << QByteArray("\"abc") << false;
         QTest::newRow("unknown escape") << QByteArray("\"\\x41\"") << false;
