@@ -1,9 +1,22 @@
-// Markdown::parse against md4c's parser on the same texts, in one process and one run: a 1 MB
-// corpus of typical replies and one reply of about 8 KB. md4c parses inline syntax too and is
-// given callbacks that do nothing, so matching it is the floor for a block parser.
+// Reading Markdown as the app does against md4c's parser, in one process: the blocks of a text
+// and the inline syntax of every block that is shown (paragraphs, headings, quotes, list items
+// and table cells go through inlineSpans, as both renderers do) against md_parse in its GitHub
+// dialect, which also reads blocks and inline syntax (emphasis, code spans, links, tables,
+// strike-through, task lists, bare addresses) and reports them to callbacks that only count.
 //
-// Usage: bench_markdown [rounds]
+// Why it is fair: both sides read the same text (UTF-16 for Qt, the same text in UTF-8 for
+// md4c, each in the form it takes), do the whole job from text to styled pieces, in the same
+// process, and take turns: after a warm-up, rounds alternate between the two and the medians
+// of the rounds are compared. The texts:
+// - a 1 MB corpus: the realistic replies in replies/ (headings, lists, tables, code, emphasis,
+//   links; 1.2 to 8 KB each) one after another until the corpus is 1 MB;
+// - the reply of about 8 KB from that folder;
+// - 20 KB of text in which every "w" starts an address that fails ("_www."), which once took
+//   time growing with the square of its length (md4c's permissive addresses still do).
+//
+// Usage: bench-markdown [rounds]     (at least 5; default 15)
 
+#include "markdown/InlineMarkdown.h"
 #include "markdown/Markdown.h"
 
 #include <QCoreApplication>
@@ -18,10 +31,13 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qsizetype corpusBytes = 1024 * 1024;
 constexpr int defaultRounds = 15;
+constexpr int minimumRounds = 5;
 
 // The replies in the folder, in name order.
 QStringList loadReplies()
@@ -44,8 +60,8 @@ QString corpusOf(const QStringList &replies)
     for (qsizetype i = 0; bytes < corpusBytes; ++i) {
         const QString &reply = replies[i % replies.size()];
         corpus += reply;
-        corpus += u'\n';
-        bytes += reply.toUtf8().size() + 1;
+        corpus += u"\n\n"_s;
+        bytes += reply.toUtf8().size() + 2;
     }
     return corpus;
 }
@@ -58,79 +74,109 @@ QString replyOfAbout8KB(const QStringList &replies)
     });
 }
 
-// Counted so that neither parser's work can be optimised away.
+// Counted so that neither side's work can be optimised away.
 qsizetype sink = 0;
 
-qsizetype parseWithTovanir(const QString &text)
+qsizetype inlineOf(const QString &text)
 {
-    return Markdown::parse(text).size();
+    return Markdown::inlineSpans(text).size();
 }
 
-int countCallback(void *userdata)
+// The blocks, then the inline pieces of every text a renderer shows.
+qsizetype readWithTovanir(const QString &text)
+{
+    struct Visitor
+    {
+        qsizetype operator()(const Markdown::Paragraph &b) const { return inlineOf(b.text); }
+        qsizetype operator()(const Markdown::Heading &b) const { return inlineOf(b.text); }
+        qsizetype operator()(const Markdown::Quote &b) const { return inlineOf(b.text); }
+        qsizetype operator()(const Markdown::Code &b) const { return b.code.size(); }
+        qsizetype operator()(const Markdown::Rule &) const { return 1; }
+        qsizetype operator()(const Markdown::List &b) const
+        {
+            qsizetype count = 0;
+            for (const Markdown::ListItem &item : b.items)
+                count += inlineOf(item.text);
+            return count;
+        }
+        qsizetype operator()(const Markdown::Table &b) const
+        {
+            qsizetype count = 0;
+            for (const QString &cell : b.header)
+                count += inlineOf(cell);
+            for (const QStringList &row : b.rows) {
+                for (const QString &cell : row)
+                    count += inlineOf(cell);
+            }
+            return count;
+        }
+    };
+    qsizetype count = 0;
+    for (const Markdown::Block &block : Markdown::parse(text))
+        count += std::visit(Visitor{}, block);
+    return count;
+}
+
+int countEvent(void *userdata)
 {
     ++*static_cast<qsizetype *>(userdata);
     return 0;
 }
 
-qsizetype parseWithMd4c(const QByteArray &text)
+qsizetype readWithMd4c(const QByteArray &text)
 {
     MD_PARSER parser{};
     parser.flags = MD_DIALECT_GITHUB;
-    parser.enter_block = [](MD_BLOCKTYPE, void *, void *userdata) { return countCallback(userdata); };
+    parser.enter_block = [](MD_BLOCKTYPE, void *, void *userdata) { return countEvent(userdata); };
     parser.leave_block = [](MD_BLOCKTYPE, void *, void *) { return 0; };
-    parser.enter_span = [](MD_SPANTYPE, void *, void *) { return 0; };
+    parser.enter_span = [](MD_SPANTYPE, void *, void *userdata) { return countEvent(userdata); };
     parser.leave_span = [](MD_SPANTYPE, void *, void *) { return 0; };
-    parser.text = [](MD_TEXTTYPE, const MD_CHAR *, MD_SIZE, void *) { return 0; };
-    qsizetype blocks = 0;
-    md_parse(text.constData(), MD_SIZE(text.size()), &parser, &blocks);
-    return blocks;
+    parser.text = [](MD_TEXTTYPE, const MD_CHAR *, MD_SIZE, void *userdata) { return countEvent(userdata); };
+    qsizetype events = 0;
+    md_parse(text.constData(), MD_SIZE(text.size()), &parser, &events);
+    return events;
 }
 
-struct Timings
-{
-    double tovanirNs;
-    double md4cNs;
-};
-
-double nanosecondsPerCall(const std::function<qsizetype()> &parse, int repeats)
+double millisecondsFor(const std::function<qsizetype()> &read, int repeats)
 {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < repeats; ++i)
-        sink += parse();
-    return double(timer.nsecsElapsed()) / repeats;
+        sink += read();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 double median(std::vector<double> values)
 {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// The median time of one call of each parser. The two take turns in every round, so that the
-// state of the machine favours neither.
-Timings compare(const QString &text, int rounds, int repeats)
+struct Comparison
+{
+    QString name;
+    double projectMs;
+    double md4cMs;
+    double goal;
+};
+
+// The median time of `repeats` readings by each side; the sides take turns in every round.
+Comparison compare(const QString &name, const QString &text, int rounds, int repeats, double goal)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::vector<double> tovanir;
-    std::vector<double> md4c;
+    const auto tovanir = [&] { return readWithTovanir(text); };
+    const auto md4c = [&] { return readWithMd4c(utf8); };
+    millisecondsFor(tovanir, repeats);
+    millisecondsFor(md4c, repeats);
+    std::vector<double> tovanirMs;
+    std::vector<double> md4cMs;
     for (int round = 0; round < rounds; ++round) {
-        tovanir.push_back(nanosecondsPerCall([&] { return parseWithTovanir(text); }, repeats));
-        md4c.push_back(nanosecondsPerCall([&] { return parseWithMd4c(utf8); }, repeats));
+        tovanirMs.push_back(millisecondsFor(tovanir, repeats));
+        md4cMs.push_back(millisecondsFor(md4c, repeats));
     }
-    return {median(tovanir), median(md4c)};
-}
-
-void report(const char *name, qsizetype bytes, Timings timings)
-{
-    const double tovanirNs = timings.tovanirNs;
-    const double md4cNs = timings.md4cNs;
-    const auto megabytesPerSecond = [bytes](double ns) { return double(bytes) / (1024.0 * 1024.0) / (ns / 1e9); };
-    std::printf("%s (%lld bytes of UTF-8)\n", name, static_cast<long long>(bytes));
-    std::printf("  Markdown::parse  %9.1f MB/s  %10.1f us per text\n", megabytesPerSecond(tovanirNs), tovanirNs / 1e3);
-    std::printf("  md4c md_parse    %9.1f MB/s  %10.1f us per text\n", megabytesPerSecond(md4cNs), md4cNs / 1e3);
-    std::printf("  md4c time / Markdown::parse time: %.2f (above 1 means Markdown::parse is faster)\n",
-                md4cNs / tovanirNs);
+    std::printf("%s (%lld bytes of UTF-8, %d readings a round): Tovanir %.2f ms, md4c %.2f ms\n", qPrintable(name),
+                static_cast<long long>(utf8.size()), repeats, median(tovanirMs), median(md4cMs));
+    return {name, median(tovanirMs), median(md4cMs), goal};
 }
 
 } // namespace
@@ -138,7 +184,7 @@ void report(const char *name, qsizetype bytes, Timings timings)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : defaultRounds;
+    const int rounds = argc > 1 ? std::max(minimumRounds, QByteArray(argv[1]).toInt()) : defaultRounds;
 
     const QStringList replies = loadReplies();
     if (replies.isEmpty()) {
@@ -146,14 +192,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Each parser gets the text in the form it reads: UTF-16 for Qt, UTF-8 for md4c.
-    const QString corpus = corpusOf(replies);
-    const QString reply = replyOfAbout8KB(replies);
-    const Timings corpusTimings = compare(corpus, rounds, 4);
-    const Timings replyTimings = compare(reply, rounds, 400);
-
-    report("1 MB corpus of replies", corpus.toUtf8().size(), corpusTimings);
-    report("One reply of about 8 KB", reply.toUtf8().size(), replyTimings);
-    std::printf("(%lld blocks and events counted)\n", static_cast<long long>(sink));
+    const QList<Comparison> comparisons = {
+        compare(u"markdown-corpus-1MB"_s, corpusOf(replies), rounds, 2, 1),
+        compare(u"markdown-reply-8KB"_s, replyOfAbout8KB(replies), rounds, 200, 1),
+        compare(u"markdown-failed-addresses-20KB"_s, u"_www."_s.repeated(20 * 1024 / 5), rounds, 2, 1),
+    };
+    std::printf("(%lld pieces and events counted)\n", static_cast<long long>(sink));
+    for (const Comparison &c : comparisons)
+        std::printf("%s: project %.2f ms, md4c %.2f ms, ratio %.2f (goal >= %g)\n", qPrintable(c.name), c.projectMs,
+                    c.md4cMs, c.md4cMs / c.projectMs, c.goal);
     return 0;
 }

@@ -1,5 +1,11 @@
 #include "app/TovanirChatApp.h"
 
+#include "storage/DataDirectory.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
 TovanirChatApp::TovanirChatApp(QObject *parent)
     : QObject(parent),
       m_settings(new SettingsStore(this)),
@@ -25,13 +31,43 @@ void TovanirChatApp::becameActive()
     m_runs->resumeAll();
 }
 
+QStringList TovanirChatApp::documentProblems() const
+{
+    QStringList problems;
+    for (const QString &problem : {m_chat->documentProblem(), m_miniApps->documentProblem()}) {
+        if (!problem.isEmpty())
+            problems.append(problem);
+    }
+    return problems + m_runs->documentProblems().values();
+}
+
+QStringList TovanirChatApp::saveProblems() const
+{
+    QStringList problems;
+    for (const QString &problem : {m_chat->saveProblem(), m_miniApps->saveProblem(), m_runs->saveProblem()}) {
+        if (!problem.isEmpty())
+            problems.append(problem);
+    }
+    return problems;
+}
+
 void TovanirChatApp::deleteUnreferencedBlobs()
 {
-    // A document that exists but could not be read still refers to its blobs; removing them
-    // would turn a damaged file into lost photos and images.
-    if (m_chat->loadFailed() || m_miniApps->loadFailed() || m_runs->loadFailed())
+    // A damaged document may name its blobs in ways no search finds (a name cut short, a
+    // garbled byte); removing them would turn a damaged file into lost photos and images.
+    if (!dataFolderProblem().isEmpty() || !documentProblems().isEmpty())
         return;
+    // Every document counts, read by a store or not: the damaged copies set aside, the runs of
+    // mini apps lost with a damaged list. A document that cannot be read at all may name any blob.
     QSet<QString> kept;
+    const QStringList documents = QDir(dataDirectory()).entryList({u"*.json"_s}, QDir::Files | QDir::Hidden);
+    for (const QString &name : documents) {
+        const std::optional<QByteArray> document = readDocument(name);
+        if (!document)
+            return;
+        kept.unite(StoredFile::blobNamesIn(*document));
+    }
+    // So do the records in memory, whose latest save may have failed.
     for (const Message &message : m_chat->messages()) {
         for (const StoredFile &file : message.files())
             kept.insert(file.name);

@@ -16,8 +16,18 @@ class TovanirChatApp : public QObject
     Q_OBJECT
 
 public:
-    // Claims the data folder (throws DataDirectoryInUse) and creates the stores in order.
+    // Claims the data folder (throws DataDirectoryInUse) and creates the stores in order. A
+    // folder that cannot be written is opened for reading only (see dataFolderProblem).
     explicit TovanirChatApp(QObject *parent = nullptr);
+
+    // Why nothing in the data folder can be changed (it is read-only or the disk is full), for
+    // the user; empty when this process owns the folder. While it is set, the stores can be
+    // read but changing them would fail or, for blobs, act on a folder another process may own.
+    QString dataFolderProblem() const { return m_lock.writeProblem(); }
+    // What the stores report of documents that could not be read, and of their latest failed
+    // saves, as texts for the user.
+    QStringList documentProblems() const;
+    QStringList saveProblems() const;
 
     SettingsStore *settings() const { return m_settings; }
     ChatStore *chat() const { return m_chat; }
@@ -25,10 +35,13 @@ public:
     RunStore *runs() const { return m_runs; }
 
     // Loads the conversation and the runs of the known mini apps (resuming interrupted replies),
-    // then, once per launch, deletes every blob that nothing refers to any more.
-    void startUp();
+    // then, once per launch, deletes every blob that nothing refers to any more. A blob still
+    // counts as referred to while any document in the data folder names it, read by a store or
+    // not (damaged copies set aside, runs of mini apps no store knows). Nothing is deleted while
+    // a document could not be read, or in a data folder this process does not own.
+    Q_INVOKABLE void startUp();
     // The app came back to the foreground: resume what is pending and has no running task.
-    void becameActive();
+    Q_INVOKABLE void becameActive();
 
 private:
     void deleteUnreferencedBlobs();

@@ -7,15 +7,16 @@
 #include "storage/DataDirectory.h"
 #include "storage/SettingsStore.h"
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString documentName = u"conversation.json"_s;
 } // namespace
 
-ChatStore::ChatStore(SettingsStore *settings, QObject *parent) : QObject(parent), m_settings(settings) {}
+ChatStore::ChatStore(SettingsStore *settings, QObject *parent)
+    : QObject(parent), m_settings(settings), m_document(documentName)
+{
+}
 
 // The reply stays pending in the document, to be resumed at the next launch.
 ChatStore::~ChatStore() { m_task.cancel(); }
@@ -38,14 +39,16 @@ void ChatStore::load()
 {
     if (m_loaded)
         return;
-    const std::optional<QByteArray> document = readDocument(documentName);
-    const std::optional<QList<Message>> messages =
-        document ? JsonReader::decodeList<Message>(*document) : std::nullopt;
-    m_loadFailed = !messages && QFile::exists(dataDirectory() + u'/' + documentName);
-    m_messages = messages.value_or(QList<Message>());
+    m_messages = m_document.load(&JsonReader::decodeList<Message>).value_or(QList<Message>());
     emit messagesChanged();
     m_loaded = true;
     emit loadedChanged();
+    if (m_document.isDamaged()) {
+        m_documentProblem = tr("The saved conversation could not be read, so the chat starts empty. "
+                               "The damaged file is kept in %1.")
+                                .arg(dataDirectory());
+        emit documentProblemChanged();
+    }
 
     if (const std::optional<Message> pending = pendingReply()) {
         if (pending->responseId)
@@ -186,7 +189,12 @@ void ChatStore::update(const QUuid &id, const std::function<void(Message &)> &ch
 
 void ChatStore::save()
 {
-    writeDocument(JsonWriter::encodeList(m_messages), documentName);
+    const std::optional<QString> failure = m_document.save(JsonWriter::encodeList(m_messages));
+    const QString problem = failure ? tr("Couldn't save the conversation: %1.").arg(*failure) : QString();
+    if (problem != m_saveProblem) {
+        m_saveProblem = problem;
+        emit saveProblemChanged();
+    }
 }
 
 OpenAIClient ChatStore::client() const { return OpenAIClient(m_settings->apiKey()); }

@@ -4,6 +4,7 @@
 #include "openai/OpenAIClient.h"
 #include "openai/ReplyHost.h"
 #include "storage/Message.h"
+#include "storage/StoredDocument.h"
 
 #include <QObject>
 
@@ -17,6 +18,13 @@ class ChatStore : public QObject, public ReplyHost
 {
     Q_OBJECT
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    // Set by load when "conversation.json" exists but could not be read: the chat then starts
+    // empty, and the damaged file is moved aside, not written over, at the first save. What to
+    // tell the user; empty otherwise.
+    Q_PROPERTY(QString documentProblem READ documentProblem NOTIFY documentProblemChanged)
+    // Why the last save failed (a full disk, a folder that cannot be written); empty once a save
+    // succeeds. The messages stay in memory meanwhile and every change saves them again.
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
 
 public:
     explicit ChatStore(SettingsStore *settings, QObject *parent = nullptr);
@@ -24,8 +32,8 @@ public:
 
     const QList<Message> &messages() const { return m_messages; }
     bool loaded() const { return m_loaded; }
-    // The document existed but could not be read; its blobs must not be cleaned up.
-    bool loadFailed() const { return m_loadFailed; }
+    QString documentProblem() const { return m_documentProblem; }
+    QString saveProblem() const { return m_saveProblem; }
     // The last message, when it is a reply under way.
     std::optional<Message> pendingReply() const;
     // Whether a task is driving a reply right now.
@@ -58,6 +66,8 @@ public:
 signals:
     void messagesChanged();
     void loadedChanged();
+    void documentProblemChanged();
+    void saveProblemChanged();
 
 private:
     void beginReply();
@@ -69,7 +79,9 @@ private:
     SettingsStore *m_settings;
     QList<Message> m_messages;
     bool m_loaded = false;
-    bool m_loadFailed = false;
+    StoredDocument m_document;
+    QString m_documentProblem;
+    QString m_saveProblem;
     TaskHandle m_task;
     // The cancel request stop sends; it runs on its own and nothing waits for it but
     // waitUntilIdle.

@@ -36,7 +36,7 @@ QString summaryLine(const MiniApp &app)
 // Loads the conversation and the runs as the app does at launch; runs found under way resume.
 TovanirChatApp &startApps(CommandContext &context)
 {
-    context.app.startUp();
+    startUp(context);
     return context.app;
 }
 
@@ -172,6 +172,7 @@ QCoro::Task<int> addApp(CommandContext &context, QStringList arguments)
     if (prompt.trimmed().isEmpty())
         throw CommandError(text("The prompt is empty."));
     const QString name = parsed.values(u"--name"_s).value(0);
+    requireWritableDataFolder(context);
     const MiniApp app = startApps(context).miniApps()->add(name, prompt, fieldsFromArguments(arguments, {}));
     context.terminal.print(uuidText(app.id));
     co_return ExitStatus::done;
@@ -180,6 +181,7 @@ QCoro::Task<int> addApp(CommandContext &context, QStringList arguments)
 QCoro::Task<int> editApp(CommandContext &context, QStringList arguments)
 {
     const ParsedArguments parsed = parseArguments(arguments, appOptions);
+    requireWritableDataFolder(context);
     const MiniApp app = appArgument(context, parsed, "apps edit NAME [--name NAME] [--prompt-file FILE] [--image-field TITLE]... [--file-field TITLE]...");
     const QString prompt = parsed.options.contains(u"--prompt-file"_s) ? readPromptFile(parsed.values(u"--prompt-file"_s).last()) : app.prompt;
     if (prompt.trimmed().isEmpty())
@@ -192,6 +194,7 @@ QCoro::Task<int> editApp(CommandContext &context, QStringList arguments)
 
 QCoro::Task<int> deleteApp(CommandContext &context, QStringList arguments)
 {
+    requireWritableDataFolder(context);
     const MiniApp app = appArgument(context, parseArguments(arguments, {}), "apps delete NAME");
     // The run goes first, so a reply still in flight finds nothing to write to.
     context.app.runs()->removeRun(app.id);
@@ -263,6 +266,7 @@ QCoro::Task<> importFile(RunStore &runs, QUuid appId, QUuid fieldId, QString pat
 QCoro::Task<int> runApp(CommandContext &context, QStringList arguments)
 {
     const ParsedArguments parsed = parseArguments(arguments, {u"--answer"_s, u"--file"_s});
+    requireWritableDataFolder(context);
     const MiniApp app = appArgument(context, parsed, "apps run NAME [--answer \"QUESTION=ANSWER\"]... [--file \"FIELD=PATH\"]...");
     requireKey(context);
     RunStore &runs = *context.app.runs();
@@ -290,6 +294,7 @@ QCoro::Task<int> runApp(CommandContext &context, QStringList arguments)
 
 QCoro::Task<int> stopApp(CommandContext &context, QStringList arguments)
 {
+    requireWritableDataFolder(context);
     const MiniApp app = appArgument(context, parseArguments(arguments, {}), "apps stop NAME");
     RunStore &runs = *context.app.runs();
     if (!runs.isRunning(app.id))
@@ -301,6 +306,7 @@ QCoro::Task<int> stopApp(CommandContext &context, QStringList arguments)
 
 QCoro::Task<int> retryApp(CommandContext &context, QStringList arguments)
 {
+    requireWritableDataFolder(context);
     const MiniApp app = appArgument(context, parseArguments(arguments, {}), "apps retry NAME");
     requireKey(context);
     RunStore &runs = *context.app.runs();
@@ -313,6 +319,7 @@ QCoro::Task<int> retryApp(CommandContext &context, QStringList arguments)
 
 QCoro::Task<int> startOverApp(CommandContext &context, QStringList arguments)
 {
+    requireWritableDataFolder(context);
     const MiniApp app = appArgument(context, parseArguments(arguments, {}), "apps start-over NAME");
     context.app.runs()->startOver(app.id);
     co_await context.app.runs()->waitUntilIdle();

@@ -26,7 +26,7 @@ void requireKey(const CommandContext &context)
 // Loads the conversation as the app does at launch; a reply found under way resumes.
 ChatStore &startChat(CommandContext &context)
 {
-    context.app.startUp();
+    startUp(context);
     return *context.app.chat();
 }
 
@@ -35,8 +35,9 @@ QCoro::Task<QList<StoredFile>> storePhotos(QStringList paths)
 {
     QList<StoredFile> photos;
     for (const QString &path : paths) {
+        // A device would be read forever and a pipe would hold the open; photos are files.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             throw CommandError(text("Can't open the photo %1.").arg(path));
         const QByteArray bytes = file.readAll();
         try {
@@ -78,6 +79,7 @@ QCoro::Task<int> send(CommandContext &context, QStringList arguments)
     if (message.isEmpty() && photoPaths.isEmpty())
         throw CommandError(text("Say something, or attach a photo with --photo FILE."));
     requireKey(context);
+    requireWritableDataFolder(context);
     ChatStore &chat = startChat(context);
     if (chat.pendingReply())
         throw CommandError(text("A reply is still under way. Wait for it with \u201ctovanir resume\u201d."));
@@ -102,29 +104,33 @@ QCoro::Task<int> show(CommandContext &context, QStringList arguments)
         co_return ExitStatus::done;
     }
     const bool styled = context.terminal.outputIsTerminal();
+    // Each message is written at once: a write per line costs more than laying the text out.
+    QStringList lines;
     for (const Message &message : chat.messages()) {
-        context.terminal.print(styled ? u"\033[1m"_s + speakerLine(message) + u"\033[0m"_s : speakerLine(message));
+        lines.clear();
+        lines << (styled ? u"\033[1m"_s + speakerLine(message) + u"\033[0m"_s : speakerLine(message));
         for (const StoredFile &photo : message.photos)
-            context.terminal.print(text("[photo] %1").arg(photo.path()));
+            lines << text("[photo] %1").arg(photo.path());
         if (message.role == Message::Role::User) {
-            context.terminal.print(terminalSafeText(message.text));
+            lines << terminalSafeText(message.text);
         } else {
             QString reply = renderMarkdownForTerminal(message.text, styled, context.terminal.width());
             while (reply.endsWith(u'\n'))
                 reply.chop(1);
-            context.terminal.print(reply);
+            lines << reply;
         }
         for (const GeneratedImage &image : message.images)
-            context.terminal.print(text("[image] %1").arg(image.full.path()));
+            lines << text("[image] %1").arg(image.full.path());
         if (message.isPendingReply())
-            context.terminal.print(message.phase == Message::Phase::Image ? text("Creating image…") : text("Thinking…"));
+            lines << (message.phase == Message::Phase::Image ? text("Creating image…") : text("Thinking…"));
         if (message.notice)
-            context.terminal.print(terminalSafeText(*message.notice));
+            lines << terminalSafeText(*message.notice);
         if (message.status == Message::Status::Cancelled)
-            context.terminal.print(text("Stopped"));
+            lines << text("Stopped");
         if (message.error)
-            context.terminal.print(text("Error: %1").arg(terminalSafeText(message.error->message)));
-        context.terminal.print(QString());
+            lines << text("Error: %1").arg(terminalSafeText(message.error->message));
+        lines << QString();
+        context.terminal.print(lines.join(u'\n'));
     }
     co_return ExitStatus::done;
 }
@@ -133,6 +139,7 @@ QCoro::Task<int> newChat(CommandContext &context, QStringList arguments)
 {
     if (!arguments.isEmpty())
         throw CommandError(text("new takes no arguments."));
+    requireWritableDataFolder(context);
     ChatStore &chat = startChat(context);
     chat.newChat();
     co_await chat.waitUntilIdle();
@@ -144,6 +151,7 @@ QCoro::Task<int> retry(CommandContext &context, QStringList arguments)
     if (!arguments.isEmpty())
         throw CommandError(text("retry takes no arguments."));
     requireKey(context);
+    requireWritableDataFolder(context);
     ChatStore &chat = startChat(context);
     const bool canRetry = !chat.messages().isEmpty() && chat.messages().last().role == Message::Role::Assistant
         && chat.messages().last().status == Message::Status::Failed;
@@ -158,7 +166,15 @@ QCoro::Task<int> resume(CommandContext &context, QStringList arguments)
     if (!arguments.isEmpty())
         throw CommandError(text("resume takes no arguments."));
     requireKey(context);
-    startChat(context);
+    requireWritableDataFolder(context);
+    const ChatStore &chat = startChat(context);
+    // A reply that failed while its response may still run on the service is picked up by
+    // retry, which polls it again instead of asking anew.
+    if (!chat.pendingReply() && !chat.messages().isEmpty()) {
+        const Message &last = chat.messages().last();
+        if (last.status == Message::Status::Failed && last.error && last.error->resumable)
+            throw CommandError(text("The last reply failed before it was finished. Pick it up again with \u201ctovanir retry\u201d."));
+    }
     co_return co_await followChatReply(context);
 }
 

@@ -1,6 +1,25 @@
 #include "cli/Command.h"
 
+#include "app/TovanirChatApp.h"
+#include "cli/Terminal.h"
+#include "markdown/TerminalMarkdown.h"
+
 #include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+void startUp(CommandContext &context)
+{
+    context.app.startUp();
+    for (const QString &problem : context.app.documentProblems())
+        context.terminal.printError(u"tovanir: "_s + terminalSafeText(problem));
+}
+
+void requireWritableDataFolder(const CommandContext &context)
+{
+    if (const QString problem = context.app.dataFolderProblem(); !problem.isEmpty())
+        throw CommandError(problem);
+}
 
 QStringList ParsedArguments::values(const QString &name) const
 {

@@ -35,6 +35,12 @@ struct Command
     std::function<QCoro::Task<int>(CommandContext &, QStringList)> run;
 };
 
+// Loads the documents as the app does at launch, and tells the user on standard error of any
+// that could not be read.
+void startUp(CommandContext &context);
+// Refuses a command that would change data while the data folder cannot be written.
+void requireWritableDataFolder(const CommandContext &context);
+
 // Exit statuses shared by the commands.
 namespace ExitStatus {
 constexpr int done = 0;

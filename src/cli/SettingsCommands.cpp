@@ -27,6 +27,8 @@ QCoro::Task<int> checked(CommandContext &context, QCoro::Task<> save)
         co_await std::move(save);
     } catch (const APIError &error) {
         throw CommandError(SettingsStore::keyCheckFailureText(error));
+    } catch (const InvalidKeyError &error) {
+        throw CommandError(error.text());
     }
     if (!context.app.settings()->keysRemembered())
         context.terminal.printError(context.app.settings()->keysNotRememberedText());

@@ -33,15 +33,33 @@ const Command *findCommand(const QList<Command> &commands, const QStringList &ar
     return best;
 }
 
+// Takes a key from the environment for this run; an unusable one stops the command before
+// anything is sent.
+void useKeyFromEnvironment(const char *variable, const std::function<void(const QString &)> &use)
+{
+    const QString key = qEnvironmentVariable(variable);
+    if (key.isEmpty())
+        return;
+    try {
+        use(key);
+    } catch (const InvalidKeyError &error) {
+        throw CommandError(u"%1: %2"_s.arg(QLatin1StringView(variable), error.text()));
+    }
+}
+
 QCoro::Task<int> runCommand(const Command &command, TovanirChatApp &app, Terminal &terminal, QStringList arguments)
 {
     co_await app.settings()->load();
-    if (const QString key = qEnvironmentVariable("OPENAI_API_KEY"); !key.isEmpty())
-        app.settings()->useAPIKeyForThisRun(key);
-    if (const QString key = qEnvironmentVariable("GROQ_API_KEY"); !key.isEmpty())
-        app.settings()->useGroqKeyForThisRun(key);
+    SettingsStore &settings = *app.settings();
+    useKeyFromEnvironment("OPENAI_API_KEY", [&settings](const QString &key) { settings.useAPIKeyForThisRun(key); });
+    useKeyFromEnvironment("GROQ_API_KEY", [&settings](const QString &key) { settings.useGroqKeyForThisRun(key); });
     CommandContext context{app, terminal};
-    co_return co_await command.run(context, arguments.mid(command.words.size()));
+    const int status = co_await command.run(context, arguments.mid(command.words.size()));
+    // Whatever was shown, what could not be saved is lost when the process ends.
+    const QStringList unsaved = app.saveProblems();
+    for (const QString &problem : unsaved)
+        terminal.printError(u"tovanir: "_s + problem);
+    co_return unsaved.isEmpty() ? status : int(ExitStatus::failed);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <array>
 #include <limits>
@@ -27,17 +28,24 @@ constexpr int maximumParenthesisDepth = 32;
 
 enum class PieceKind { Text, Delimiter, LinkStart, LinkEnd };
 
+// Pieces refer to the text by position: every character shown is one of the input's, so no
+// piece owns a string and the list of pieces grows by plain copies.
 struct Piece
 {
     PieceKind kind = PieceKind::Text;
-    // Text: the characters shown; Code marks a code span.
-    QString text;
     InlineStyles styles;
-    // LinkStart: the live target, or empty when the link may not be opened.
-    QString link;
+    // LinkStart: the index of its target among the parser's links (an empty target may not be
+    // opened). Delimiter: the index of its run among the parser's delimiters.
+    int index = -1;
+    // Text: the characters shown; Code marks a code span. Delimiter: where the run starts.
+    qsizetype start = 0;
+    qsizetype size = 0;
+};
 
-    // Delimiter: a run of "*", "_" or "~". `length` counts the characters still unmatched,
-    // which are shown as text; `opens` and `closes` count the styles matched at this run.
+// A run of "*", "_" or "~" that may open or close styles. `length` counts the characters still
+// unmatched, which are shown as text; `opens` and `closes` count the styles matched at the run.
+struct Delimiter
+{
     char16_t delimiter = 0;
     int length = 0;
     int originalLength = 0;
@@ -50,19 +58,20 @@ struct Piece
     std::array<int, StyleCount> closes{};
 };
 
-Piece textPiece(QString text, InlineStyles styles = {})
+Piece textPiece(qsizetype start, qsizetype size, InlineStyles styles = {})
 {
     Piece piece;
-    piece.text = std::move(text);
+    piece.start = start;
+    piece.size = size;
     piece.styles = styles;
     return piece;
 }
 
-Piece linkStartPiece(QString link)
+Piece linkStartPiece(int link)
 {
     Piece piece;
     piece.kind = PieceKind::LinkStart;
-    piece.link = std::move(link);
+    piece.index = link;
     return piece;
 }
 
@@ -85,6 +94,30 @@ struct LinkTail
 {
     QString destination;
     qsizetype end;
+};
+
+// A run of the characters a domain is made of (letters, digits, "-", "_" and "."), with what
+// decides whether its part from some position on is a domain.
+struct DomainRun
+{
+    qsizetype start = 0;
+    qsizetype end = -1;
+    // The end of the domain: the run without its trailing "." and "_".
+    qsizetype domainEnd = 0;
+    // The last two "." and the last "_" before domainEnd, or -1.
+    qsizetype lastDot = -1;
+    qsizetype secondLastDot = -1;
+    qsizetype lastUnderscore = -1;
+
+    // Whether the run's part from `domainStart` (inside the run) is a domain: not empty, with a
+    // "." when `needsDot`, and with underscores in sub-domains only, never in the last two labels.
+    bool hasDomain(qsizetype domainStart, bool needsDot) const
+    {
+        if (domainStart >= domainEnd || (needsDot && lastDot < domainStart))
+            return false;
+        const qsizetype lastTwoLabels = secondLastDot >= domainStart ? secondLastDot + 1 : domainStart;
+        return lastUnderscore < lastTwoLabels;
+    }
 };
 
 bool isAsciiPunctuation(char16_t c)
@@ -111,15 +144,42 @@ bool isUnicodePunctuation(char32_t c)
 
 // The characters that may start markup ("h" and "w" a web address); the scan copies everything
 // else in runs.
+constexpr std::array<bool, 128> specialCharacters = [] {
+    std::array<bool, 128> special{};
+    for (const char c : {'\\', '`', '*', '_', '~', '[', ']', '!', '<', 'h', 'w'})
+        special[size_t(c)] = true;
+    return special;
+}();
+
 bool isSpecial(char16_t c)
 {
-    switch (c) {
-    case u'\\': case u'`': case u'*': case u'_': case u'~': case u'[': case u']': case u'!':
-    case u'<': case u'h': case u'w':
-        return true;
-    default:
-        return false;
+    return c < 128 && specialCharacters[c];
+}
+
+// Whether an address may start after this code unit: at white space or after "*", "_", "~"
+// or "(". Code units outside ASCII need the full test of the code point.
+bool mayPrecedeAddress(char16_t c)
+{
+    return c == u' ' || c == u'\n' || c == u'\t' || c == u'*' || c == u'_' || c == u'~' || c == u'(' || c >= 0x80
+        || c == u'\r' || c == u'\f';
+}
+
+// The first position at or after `from` where markup may start, or the end of the text.
+qsizetype plainRunEnd(QStringView text, qsizetype from)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype end = from;
+    while (end < size) {
+        const char16_t c = units[end];
+        if (isSpecial(c)) {
+            // "h" and "w" matter only where an address may start.
+            if ((c != u'h' && c != u'w') || end == 0 || mayPrecedeAddress(units[end - 1]))
+                break;
+        }
+        ++end;
     }
+    return end;
 }
 
 char32_t codePointBefore(QStringView text, qsizetype position)
@@ -165,7 +225,8 @@ QString liveTarget(const QString &destination)
 }
 
 // The maximal runs of backticks, for finding the run that closes a code span. Openers are met
-// left to right, so each length keeps a cursor that only moves forward.
+// left to right, so each length keeps a cursor that only moves forward: short lengths (nearly
+// all) over the list of runs, longer ones over lists of their own, made when first needed.
 class BacktickRuns
 {
 public:
@@ -175,32 +236,57 @@ public:
             qsizetype end = at;
             while (end < text.size() && text[end] == u'`')
                 ++end;
-            m_startsByLength[end - at].append(at);
+            m_runs.append({at, end - at});
             at = end;
         }
+        m_shortCursors.fill(0);
     }
 
     // The start of the first run of exactly `length` backticks at or after `from`, or -1.
     qsizetype closer(qsizetype length, qsizetype from)
     {
-        const auto starts = m_startsByLength.constFind(length);
-        if (starts == m_startsByLength.cend())
+        if (length >= qsizetype(m_shortCursors.size()))
+            return longCloser(length, from);
+        qsizetype &cursor = m_shortCursors[length];
+        while (cursor < m_runs.size() && (m_runs[cursor].length != length || m_runs[cursor].start < from))
+            ++cursor;
+        return cursor < m_runs.size() ? m_runs[cursor].start : -1;
+    }
+
+private:
+    struct Run
+    {
+        qsizetype start;
+        qsizetype length;
+    };
+
+    qsizetype longCloser(qsizetype length, qsizetype from)
+    {
+        if (m_longStarts.isEmpty()) {
+            for (const Run &run : m_runs) {
+                if (run.length >= qsizetype(m_shortCursors.size()))
+                    m_longStarts[run.length].append(run.start);
+            }
+        }
+        const auto starts = m_longStarts.constFind(length);
+        if (starts == m_longStarts.cend())
             return -1;
-        qsizetype &cursor = m_cursors[length];
+        qsizetype &cursor = m_longCursors[length];
         while (cursor < starts->size() && starts->at(cursor) < from)
             ++cursor;
         return cursor < starts->size() ? starts->at(cursor) : -1;
     }
 
-private:
-    QHash<qsizetype, QList<qsizetype>> m_startsByLength;
-    QHash<qsizetype, qsizetype> m_cursors;
+    QVarLengthArray<Run, 16> m_runs;
+    std::array<qsizetype, 17> m_shortCursors;
+    QHash<qsizetype, QList<qsizetype>> m_longStarts;
+    QHash<qsizetype, qsizetype> m_longCursors;
 };
 
 class InlineParser
 {
 public:
-    explicit InlineParser(QStringView text) : m_text(text), m_backticks(text) { }
+    explicit InlineParser(QStringView text) : m_text(text) { }
 
     QList<InlineSpan> spans() &&
     {
@@ -234,16 +320,19 @@ private:
             return parseAngleAutolink(position);
         case u'h': case u'w':
             return parseBareAutolink(position);
-        default: {
-            qsizetype end = position + 1;
-            while (end < m_text.size() && !isSpecial(m_text[end].unicode()))
-                ++end;
-            m_pendingText += m_text.sliced(position, end - position);
-            return end;
+        default:
+            break;
         }
-        }
-        m_pendingText += m_text[position];
-        return position + 1;
+        return appendPlainRun(position);
+    }
+
+    // Copies the character at `position` and those after it up to the next one that may start
+    // markup.
+    qsizetype appendPlainRun(qsizetype position)
+    {
+        const qsizetype end = plainRunEnd(m_text, position + 1);
+        appendText(position, end - position);
+        return end;
     }
 
     // "\" before punctuation shows that character as it is; before a line break it is a hard
@@ -253,11 +342,11 @@ private:
         if (position + 1 < m_text.size()) {
             const QChar next = m_text[position + 1];
             if (isAsciiPunctuation(next.unicode()) || next == u'\n') {
-                m_pendingText += next;
+                appendText(position + 1, 1);
                 return position + 2;
             }
         }
-        m_pendingText += u'\\';
+        appendText(position, 1);
         return position + 1;
     }
 
@@ -267,17 +356,23 @@ private:
         while (runEnd < m_text.size() && m_text[runEnd] == u'`')
             ++runEnd;
         const qsizetype length = runEnd - position;
-        const qsizetype closer = m_backticks.closer(length, runEnd);
+        if (!m_backticks)
+            m_backticks.emplace(m_text);
+        const qsizetype closer = m_backticks->closer(length, runEnd);
         if (closer < 0) {
-            m_pendingText += m_text.sliced(position, length);
+            appendText(position, length);
             return runEnd;
         }
-        QStringView code = m_text.sliced(runEnd, closer - runEnd);
+        qsizetype codeStart = runEnd;
+        qsizetype codeEnd = closer;
         // One space on each side lets a span start or end with a backtick.
+        const QStringView code = m_text.sliced(codeStart, codeEnd - codeStart);
         const bool padded = code.size() >= 2 && code.front() == u' ' && code.back() == u' ';
-        if (padded && code.count(u' ') != code.size())
-            code = code.sliced(1, code.size() - 2);
-        appendPiece(textPiece(code.toString(), InlineStyle::Code));
+        if (padded && code.count(u' ') != code.size()) {
+            ++codeStart;
+            --codeEnd;
+        }
+        appendPiece(textPiece(codeStart, codeEnd - codeStart, InlineStyle::Code));
         return closer + length;
     }
 
@@ -304,24 +399,29 @@ private:
             canClose = rightFlanking && (!leftFlanking || isUnicodePunctuation(after));
         }
         if ((delimiter == u'~' && length > 2) || (!canOpen && !canClose)) {
-            m_pendingText += m_text.sliced(position, length);
+            appendText(position, length);
             return end;
         }
 
-        Piece run;
-        run.kind = PieceKind::Delimiter;
+        Delimiter run;
         run.delimiter = delimiter;
         run.length = run.originalLength = int(qMin<qsizetype>(length, std::numeric_limits<int>::max()));
         run.canOpen = canOpen;
         run.canClose = canClose;
-        appendDelimiter(appendPiece(std::move(run)));
+        m_delimiters.append(run);
+        Piece piece;
+        piece.kind = PieceKind::Delimiter;
+        piece.start = position;
+        piece.index = int(m_delimiters.size() - 1);
+        appendPiece(piece);
+        appendDelimiter(piece.index);
         return end;
     }
 
     // "[" opens a link, "![" an image.
     qsizetype openBracket(qsizetype position, qsizetype length)
     {
-        const int piece = appendPiece(textPiece(m_text.sliced(position, length).toString()));
+        const int piece = appendPiece(textPiece(position, length));
         m_brackets.append({piece, m_lastDelimiter, length == 2});
         return position + length;
     }
@@ -329,15 +429,16 @@ private:
     qsizetype closeBracket(qsizetype position)
     {
         if (m_brackets.isEmpty()) {
-            m_pendingText += u']';
+            appendText(position, 1);
             return position + 1;
         }
-        const Bracket opener = m_brackets.takeLast();
+        const Bracket opener = m_brackets.back();
+        m_brackets.pop_back();
         std::optional<LinkTail> tail;
         if (position + 1 < m_text.size() && m_text[position + 1] == u'(')
             tail = parseLinkTail(position + 1);
         if (!tail) {
-            m_pendingText += u']';
+            appendText(position, 1);
             return position + 1;
         }
 
@@ -346,8 +447,7 @@ private:
         processEmphasis(opener.delimiterBottom);
         Piece &start = m_pieces[opener.piece];
         start.kind = PieceKind::LinkStart;
-        start.text.clear();
-        start.link = liveTarget(tail->destination);
+        start.index = addLink(liveTarget(tail->destination));
         appendPiece(linkEndPiece());
         // Links do not contain links, so no "[" before this one can open a link any more. An
         // image may sit inside a link's text, as in a badge.
@@ -446,10 +546,10 @@ private:
         } else if ((end = emailAutolinkEnd(start)) > 0) {
             target = QStringLiteral("mailto:") + m_text.sliced(start, end - start).toString();
         } else {
-            m_pendingText += u'<';
+            appendText(position, 1);
             return position + 1;
         }
-        appendLink(target, m_text.sliced(start, end - start));
+        appendLink(target, start, end - start);
         return end + 1;
     }
 
@@ -504,60 +604,88 @@ private:
     // "https://…", "http://…" and "www.…" in running text, as GitHub reads them.
     qsizetype parseBareAutolink(qsizetype position)
     {
-        const QStringView rest = m_text.sliced(position);
-        const qsizetype prefixLength = rest.startsWith(u"https://") ? 8
-            : rest.startsWith(u"http://")                           ? 7
-            : rest.startsWith(u"www.")                              ? 4
-                                                                    : 0;
         const bool afterBoundary = position == 0 || isUnicodeWhitespace(codePointBefore(m_text, position))
             || QStringView(u"*_~(").contains(m_text[position - 1]);
-        const qsizetype end = prefixLength > 0 && afterBoundary ? bareLinkEnd(position, prefixLength) : -1;
-        if (end < 0) {
-            m_pendingText += m_text[position];
-            return position + 1;
-        }
-        const QStringView shown = m_text.sliced(position, end - position);
-        appendLink(prefixLength == 4 ? QStringLiteral("http://") + shown.toString() : shown.toString(), shown);
+        const qsizetype prefixLength = afterBoundary ? addressPrefixLength(position) : 0;
+        const qsizetype end = prefixLength > 0 ? bareLinkEnd(position, prefixLength) : -1;
+        if (end < 0)
+            return appendPlainRun(position);
+        const QString shown = m_text.sliced(position, end - position).toString();
+        appendLink(prefixLength == 4 ? QStringLiteral("http://") + shown : shown, position, end - position);
         return end;
     }
 
-    qsizetype bareLinkEnd(qsizetype position, qsizetype prefixLength) const
+    // The length of "https://", "http://" or "www." at `position`, or 0.
+    qsizetype addressPrefixLength(qsizetype position) const
+    {
+        const QStringView rest = m_text.sliced(position);
+        const auto startsWith = [rest](QLatin1StringView prefix) {
+            if (rest.size() < prefix.size())
+                return false;
+            for (qsizetype i = 0; i < prefix.size(); ++i) {
+                if (rest[i] != QLatin1Char(prefix[i]))
+                    return false;
+            }
+            return true;
+        };
+        return startsWith(QLatin1StringView("https://")) ? 8
+            : startsWith(QLatin1StringView("http://"))   ? 7
+            : startsWith(QLatin1StringView("www."))      ? 4
+                                                         : 0;
+    }
+
+    qsizetype bareLinkEnd(qsizetype position, qsizetype prefixLength)
     {
         const bool www = prefixLength == 4;
+        // "www." belongs to the domain; a scheme and its "://" do not.
         const qsizetype domainStart = position + (www ? 0 : prefixLength);
-        qsizetype domainEnd = position + prefixLength;
-        while (domainEnd < m_text.size()
-               && (m_text[domainEnd].isLetterOrNumber() || m_text[domainEnd] == u'-'
-                   || m_text[domainEnd] == u'_' || m_text[domainEnd] == u'.'))
-            ++domainEnd;
-        // A full stop or underscore at the end belongs to the sentence. The domain is checked
-        // before the rest is scanned, so that failed attempts cost only their domain.
-        QStringView domain = m_text.sliced(domainStart, domainEnd - domainStart);
-        while (!domain.isEmpty() && (domain.back() == u'.' || domain.back() == u'_'))
-            domain.chop(1);
-        if (!isLinkDomain(domain, www))
+        const DomainRun &run = domainRunAt(domainStart);
+        if (!run.hasDomain(domainStart, www))
             return -1;
 
         // Inside an open "[", a "]" ends the address so that the link around it can close.
         const bool insideBrackets = !m_brackets.isEmpty();
-        qsizetype end = domainEnd;
+        qsizetype end = run.end;
         while (end < m_text.size() && !isUnicodeWhitespace(m_text[end].unicode()) && m_text[end] != u'<'
                && !(insideBrackets && m_text[end] == u']'))
             ++end;
         return trimLinkEnd(position, end);
     }
 
-    static bool isLinkDomain(QStringView domain, bool needsDot)
+    static bool isDomainCharacter(QChar c)
     {
-        const QList<QStringView> labels = domain.split(u'.');
-        if (domain.isEmpty() || (needsDot && labels.size() < 2) || labels.back().isEmpty())
-            return false;
-        // Underscores are tolerated in sub-domains only, never in the last two labels.
-        for (qsizetype i = qMax<qsizetype>(0, labels.size() - 2); i < labels.size(); ++i) {
-            if (labels[i].contains(u'_'))
-                return false;
+        return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.';
+    }
+
+    // The run of domain characters that `from` lies in, read once: text such as "_www._www."
+    // tries an address at every "w", and each try would otherwise read the rest of the run.
+    const DomainRun &domainRunAt(qsizetype from)
+    {
+        if (from >= m_domainRun.start && from < m_domainRun.end)
+            return m_domainRun;
+        DomainRun run;
+        run.start = from;
+        run.end = from;
+        while (run.end < m_text.size() && isDomainCharacter(m_text[run.end]))
+            ++run.end;
+        // A full stop or underscore at the end belongs to the sentence.
+        run.domainEnd = run.end;
+        while (run.domainEnd > from && (m_text[run.domainEnd - 1] == u'.' || m_text[run.domainEnd - 1] == u'_'))
+            --run.domainEnd;
+        for (qsizetype i = run.domainEnd - 1; i >= from && run.secondLastDot < 0; --i) {
+            if (m_text[i] == u'.') {
+                if (run.lastDot < 0)
+                    run.lastDot = i;
+                else
+                    run.secondLastDot = i;
+            }
         }
-        return true;
+        for (qsizetype i = run.domainEnd - 1; i >= from && run.lastUnderscore < 0; --i) {
+            if (m_text[i] == u'_')
+                run.lastUnderscore = i;
+        }
+        m_domainRun = run;
+        return m_domainRun;
     }
 
     // Punctuation that ends a sentence is not part of an address, nor is a ")" that closes a
@@ -585,19 +713,37 @@ private:
         return end;
     }
 
-    void appendLink(const QString &target, QStringView shown)
+    void appendLink(const QString &target, qsizetype start, qsizetype size)
     {
-        appendPiece(linkStartPiece(liveTarget(target)));
-        appendPiece(textPiece(shown.toString()));
+        appendPiece(linkStartPiece(addLink(liveTarget(target))));
+        appendPiece(textPiece(start, size));
         appendPiece(linkEndPiece());
+    }
+
+    int addLink(const QString &target)
+    {
+        m_links.append(target);
+        return int(m_links.size() - 1);
+    }
+
+    // Shown text is gathered while it continues the text before it, as it nearly always does.
+    void appendText(qsizetype start, qsizetype size)
+    {
+        if (m_pendingSize > 0 && start == m_pendingStart + m_pendingSize) {
+            m_pendingSize += size;
+            return;
+        }
+        flushText();
+        m_pendingStart = start;
+        m_pendingSize = size;
     }
 
     void flushText()
     {
-        if (m_pendingText.isEmpty())
+        if (m_pendingSize == 0)
             return;
-        m_pieces.append(textPiece(std::move(m_pendingText)));
-        m_pendingText = QString();
+        m_pieces.append(textPiece(m_pendingStart, m_pendingSize));
+        m_pendingSize = 0;
     }
 
     int appendPiece(Piece piece)
@@ -607,27 +753,27 @@ private:
         return int(m_pieces.size() - 1);
     }
 
-    void appendDelimiter(int piece)
+    void appendDelimiter(int delimiter)
     {
-        m_pieces[piece].previous = m_lastDelimiter;
+        m_delimiters[delimiter].previous = m_lastDelimiter;
         if (m_lastDelimiter >= 0)
-            m_pieces[m_lastDelimiter].next = piece;
-        m_lastDelimiter = piece;
+            m_delimiters[m_lastDelimiter].next = delimiter;
+        m_lastDelimiter = delimiter;
     }
 
-    void removeDelimiter(int piece)
+    void removeDelimiter(int delimiter)
     {
-        Piece &run = m_pieces[piece];
+        Delimiter &run = m_delimiters[delimiter];
         if (run.previous >= 0)
-            m_pieces[run.previous].next = run.next;
+            m_delimiters[run.previous].next = run.next;
         if (run.next >= 0)
-            m_pieces[run.next].previous = run.previous;
-        if (m_lastDelimiter == piece)
+            m_delimiters[run.next].previous = run.previous;
+        if (m_lastDelimiter == delimiter)
             m_lastDelimiter = run.previous;
         run.previous = run.next = -1;
     }
 
-    static bool canPair(const Piece &opener, const Piece &closer)
+    static bool canPair(const Delimiter &opener, const Delimiter &closer)
     {
         if (!opener.canOpen || opener.delimiter != closer.delimiter)
             return false;
@@ -645,7 +791,7 @@ private:
         return delimiter == u'*' ? 0 : delimiter == u'_' ? 1 : 2;
     }
 
-    // Pairs the delimiter runs after `bottom` (a delimiter piece, or -1 for all of them), then
+    // Pairs the delimiter runs after `bottom` (a delimiter, or -1 for all of them), then
     // drops them from the list: whatever did not pair stays text.
     void processEmphasis(int bottom)
     {
@@ -659,19 +805,19 @@ private:
         int closer = m_lastDelimiter;
         if (closer == bottom)
             return;
-        while (closer >= 0 && m_pieces[closer].previous != bottom)
-            closer = m_pieces[closer].previous;
+        while (closer >= 0 && m_delimiters[closer].previous != bottom)
+            closer = m_delimiters[closer].previous;
 
         while (closer >= 0) {
-            Piece &close = m_pieces[closer];
+            Delimiter &close = m_delimiters[closer];
             if (!close.canClose) {
                 closer = close.next;
                 continue;
             }
             int &floor = openersBottom[kindIndex(close.delimiter)][close.originalLength % 3][close.canOpen];
             int opener = close.previous;
-            while (opener >= 0 && opener != bottom && opener != floor && !canPair(m_pieces[opener], close))
-                opener = m_pieces[opener].previous;
+            while (opener >= 0 && opener != bottom && opener != floor && !canPair(m_delimiters[opener], close))
+                opener = m_delimiters[opener].previous;
 
             if (opener < 0 || opener == bottom || opener == floor) {
                 floor = close.previous;
@@ -682,7 +828,7 @@ private:
                 continue;
             }
 
-            Piece &open = m_pieces[opener];
+            Delimiter &open = m_delimiters[opener];
             int used = 1;
             StyleIndex style = EmphasisIndex;
             if (close.delimiter == u'~') {
@@ -697,7 +843,7 @@ private:
             ++open.opens[style];
             ++close.closes[style];
             for (int inner = open.next; inner != closer;) {
-                const int following = m_pieces[inner].next;
+                const int following = m_delimiters[inner].next;
                 removeDelimiter(inner);
                 inner = following;
             }
@@ -717,9 +863,11 @@ private:
     {
         QList<InlineSpan> spans;
         std::array<int, StyleCount> depth{};
-        QStringList links;
+        // A link inside a link's text (an image, an address) leads where the outer one does.
+        int linkDepth = 0;
+        QString link;
 
-        const auto append = [&](const QString &text, InlineStyles extra) {
+        const auto append = [&](QStringView text, InlineStyles extra) {
             if (text.isEmpty())
                 return;
             InlineStyles styles = extra;
@@ -727,31 +875,34 @@ private:
                 if (depth[style] > 0)
                     styles |= styleOfIndex[style];
             }
-            const QString link = links.isEmpty() ? QString() : links.last();
             if (!spans.isEmpty() && spans.last().styles == styles && spans.last().link == link)
                 spans.last().text += text;
             else
-                spans.append({text, styles, link});
+                spans.append({text.toString(), styles, link});
         };
 
         for (const Piece &piece : m_pieces) {
             switch (piece.kind) {
             case PieceKind::Text:
-                append(piece.text, piece.styles);
+                append(m_text.sliced(piece.start, piece.size), piece.styles);
                 break;
-            case PieceKind::Delimiter:
+            case PieceKind::Delimiter: {
                 // Closing matches take the run's first characters, opening ones its last.
+                const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
-                    depth[style] -= piece.closes[style];
-                append(QString(piece.length, QChar(piece.delimiter)), {});
+                    depth[style] -= run.closes[style];
+                append(m_text.sliced(piece.start, run.length), {});
                 for (int style = 0; style < StyleCount; ++style)
-                    depth[style] += piece.opens[style];
+                    depth[style] += run.opens[style];
                 break;
+            }
             case PieceKind::LinkStart:
-                links.append(piece.link);
+                if (linkDepth++ == 0)
+                    link = m_links[piece.index];
                 break;
             case PieceKind::LinkEnd:
-                links.removeLast();
+                if (--linkDepth == 0)
+                    link = QString();
                 break;
             }
         }
@@ -759,17 +910,28 @@ private:
     }
 
     const QStringView m_text;
-    BacktickRuns m_backticks;
-    QList<Piece> m_pieces;
-    QString m_pendingText;
+    // Most texts are a line or two: their pieces, brackets and links stay on the stack.
+    std::optional<BacktickRuns> m_backticks;
+    QVarLengthArray<Piece, 32> m_pieces;
+    QVarLengthArray<Delimiter, 16> m_delimiters;
+    QVarLengthArray<QString, 4> m_links;
+    // The shown text not yet made a piece.
+    qsizetype m_pendingStart = 0;
+    qsizetype m_pendingSize = 0;
     int m_lastDelimiter = -1;
-    QList<Bracket> m_brackets;
+    QVarLengthArray<Bracket, 8> m_brackets;
+    DomainRun m_domainRun;
 };
 
 } // namespace
 
 QList<InlineSpan> inlineSpans(QStringView text)
 {
+    if (text.isEmpty())
+        return {};
+    // Many texts (table cells, short list items) have no markup at all: they are one span.
+    if (plainRunEnd(text, 0) == text.size())
+        return {InlineSpan{text.toString(), {}, {}}};
     return InlineParser(text).spans();
 }
 

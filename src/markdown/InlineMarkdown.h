@@ -28,7 +28,8 @@ struct InlineSpan
 
 // Reads inline Markdown only: emphasis ("*", "_"), strong ("**", "__"), strike-through ("~~"
 // or "~"), code spans, links ("[text](target)", images shown as links to the image), autolinks
-// ("<https://…>", "<name@host>") and bare web addresses. Block syntax and HTML mean nothing
+// ("<https://…>", "<name@host>") and bare web addresses. Whatever lies in a link's text, an
+// image (a badge) or an address, leads to that link's own target. Block syntax and HTML mean nothing
 // here. Markup that does not close stays as the characters it was, and every other character
 // is kept, line breaks and runs of spaces included. Linear in the length of the text.
 QList<InlineSpan> inlineSpans(QStringView text);

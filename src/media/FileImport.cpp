@@ -95,12 +95,16 @@ bool isImageType(const QMimeType &type) { return type.name().startsWith("image/"
 
 bool isTextType(const QMimeType &type) { return type.inherits(u"text/plain"_s); }
 
-QByteArray readWhole(const QString &path)
+// Reads the file, or its first maxBytes when a limit is given. Only regular files are read:
+// a device never ends (/dev/zero) and a pipe holds the open until something writes to it.
+QByteArray readContent(const QString &path, std::optional<qint64> maxBytes = std::nullopt)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile())
         throw FileReadingError(FileReadingError::Kind::Unreadable);
-    QByteArray bytes = file.readAll();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        throw FileReadingError(FileReadingError::Kind::Unreadable);
+    QByteArray bytes = maxBytes ? file.read(*maxBytes) : file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileReadingError(FileReadingError::Kind::Unreadable);
     return bytes;
@@ -134,12 +138,13 @@ PickedFile readFile(const QString &path)
     const std::optional<QMimeType> type = typeForExtension(extension);
 
     if (type && isImageType(*type))
-        return readImage(readWhole(path), name);
+        return readImage(readContent(path), name);
 
-    // Refused from the reported size so a huge document is never read into memory.
+    // Refused from the reported size so a huge document is never read into memory; a file
+    // that grows meanwhile is read only as far as it takes to see that it is too large.
     if (info.exists() && info.size() > pickedFileSizeLimit)
         throw FileReadingError(FileReadingError::Kind::TooLarge);
-    const QByteArray bytes = readWhole(path);
+    const QByteArray bytes = readContent(path, pickedFileSizeLimit + 1);
     if (bytes.size() > pickedFileSizeLimit)
         throw FileReadingError(FileReadingError::Kind::TooLarge);
 

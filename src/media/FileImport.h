@@ -47,8 +47,9 @@ public:
 inline constexpr qint64 pickedFileSizeLimit = 25 * 1024 * 1024;
 
 // Imports the file at the path: images through storeImage, text files decoded inline, anything
-// else copied into the blob store. Throws FileReadingError, or BlobError when the blob write
-// fails. Synchronous and reentrant; callers run it off the main thread.
+// else copied into the blob store. Anything but a regular file (a device, a pipe, a folder) is
+// unreadable at once. Throws FileReadingError, or BlobError when the blob write fails.
+// Synchronous and reentrant; callers run it off the main thread.
 PickedFile readFile(const QString &path);
 // Imports image bytes under the given display name (kept as it is, even when the content is
 // re-encoded). Throws FileReadingError::Unreadable or BlobError.

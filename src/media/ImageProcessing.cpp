@@ -2,6 +2,7 @@
 
 #include "core/Task.h"
 
+#include "media/HeifImage.h"
 #include "media/ImageCache.h"
 
 #include <QBuffer>
@@ -64,6 +65,16 @@ QByteArray encodePixels(const QImage &image, const char *format, int quality = -
     return bytes;
 }
 
+// libheif decodes at full size only, so the photo is reduced after decoding.
+QImage decodeHeif(const QByteArray &bytes)
+{
+    std::optional<QImage> image = decodeHeifImage(bytes);
+    if (!image)
+        throwUnreadable();
+    const QSize fitted = fittedSize(image->size(), preparedImageMaxPixelSize);
+    return fitted == image->size() ? *image : image->scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 std::optional<QImage> decodeForDisplay(const QString &path, std::optional<int> maxPixelSize)
 {
     QImageReader reader(path);
@@ -83,23 +94,29 @@ std::optional<QImage> decodeForDisplay(const QString &path, std::optional<int> m
 
 PreparedImage prepareImage(const QByteArray &bytes)
 {
-    QBuffer source;
-    source.setData(bytes);
-    source.open(QIODevice::ReadOnly);
-    QImageReader reader(&source);
-    reader.setAutoTransform(true);
+    QImage image;
+    bool sourceIsJpeg = false;
+    if (isHeifImage(bytes)) {
+        image = decodeHeif(bytes);
+    } else {
+        QBuffer source;
+        source.setData(bytes);
+        source.open(QIODevice::ReadOnly);
+        QImageReader reader(&source);
+        reader.setAutoTransform(true);
 
-    // The size comes from the header alone; bytes no reader recognises have none.
-    const QSize storedSize = reader.size();
-    if (storedSize.isEmpty())
-        throwUnreadable();
-    const bool sourceIsJpeg = reader.format() == "jpeg";
-    limitDecodedSize(reader, storedSize, preparedImageMaxPixelSize);
+        // The size comes from the header alone; bytes no reader recognises have none.
+        const QSize storedSize = reader.size();
+        if (storedSize.isEmpty())
+            throwUnreadable();
+        sourceIsJpeg = reader.format() == "jpeg";
+        limitDecodedSize(reader, storedSize, preparedImageMaxPixelSize);
 
-    // read() takes the first frame of an animation and applies the recorded orientation.
-    QImage image = reader.read();
-    if (image.isNull())
-        throwUnreadable();
+        // read() takes the first frame of an animation and applies the recorded orientation.
+        image = reader.read();
+        if (image.isNull())
+            throwUnreadable();
+    }
     convertToSRgb(image);
 
     if (!sourceIsJpeg && hasTransparency(image))

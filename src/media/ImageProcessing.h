@@ -38,10 +38,10 @@ inline constexpr int preparedImageMaxPixelSize = 2048;
 // JPEG quality of a prepared image, on Qt's 0 to 100 scale.
 inline constexpr int preparedImageJpegQuality = 88;
 
-// Decodes the first frame, applies the recorded orientation, fits the longer side into 2048
-// pixels and re-encodes: JPEG input stays JPEG, anything else becomes PNG when it has
-// transparent pixels and JPEG otherwise. Throws ImageError. Reentrant; callers run it off the
-// main thread.
+// Decodes the first frame (of a HEIC photo, its primary image), applies the recorded
+// orientation, fits the longer side into 2048 pixels and re-encodes: JPEG input stays JPEG,
+// anything else becomes PNG when it has transparent pixels and JPEG otherwise. Throws
+// ImageError. Reentrant; callers run it off the main thread.
 PreparedImage prepareImage(const QByteArray &bytes);
 
 // True when the image has an alpha channel and at least one pixel that is not fully opaque.

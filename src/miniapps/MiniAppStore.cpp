@@ -4,21 +4,20 @@
 #include "core/JsonWriter.h"
 #include "storage/DataDirectory.h"
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString documentName = u"mini-apps.json"_s;
 }
 
-MiniAppStore::MiniAppStore(QObject *parent) : QObject(parent)
+MiniAppStore::MiniAppStore(QObject *parent) : QObject(parent), m_document(documentName)
 {
-    const std::optional<QByteArray> document = readDocument(documentName);
-    const std::optional<QList<MiniApp>> apps =
-        document ? JsonReader::decodeList<MiniApp>(*document) : std::nullopt;
-    m_loadFailed = !apps && QFile::exists(dataDirectory() + u'/' + documentName);
-    m_apps = apps.value_or(QList<MiniApp>());
+    m_apps = m_document.load(&JsonReader::decodeList<MiniApp>).value_or(QList<MiniApp>());
+    if (m_document.isDamaged()) {
+        m_documentProblem = tr("The saved mini apps could not be read, so the list starts empty. "
+                               "The damaged file is kept in %1.")
+                                .arg(dataDirectory());
+    }
 }
 
 std::optional<MiniApp> MiniAppStore::app(const std::optional<QUuid> &id) const
@@ -61,4 +60,12 @@ void MiniAppStore::remove(const QUuid &id)
     save();
 }
 
-void MiniAppStore::save() const { writeDocument(JsonWriter::encodeList(m_apps), documentName); }
+void MiniAppStore::save()
+{
+    const std::optional<QString> failure = m_document.save(JsonWriter::encodeList(m_apps));
+    const QString problem = failure ? tr("Couldn't save the mini apps: %1.").arg(*failure) : QString();
+    if (problem != m_saveProblem) {
+        m_saveProblem = problem;
+        emit saveProblemChanged();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "miniapps/MiniApp.h"
+#include "storage/StoredDocument.h"
 
 #include <QObject>
 
@@ -10,15 +11,21 @@
 class MiniAppStore : public QObject
 {
     Q_OBJECT
+    // Set at creation when "mini-apps.json" exists but could not be read: the list then starts
+    // empty, and the damaged file is moved aside, not written over, at the first save. What to
+    // tell the user; empty otherwise.
+    Q_PROPERTY(QString documentProblem READ documentProblem CONSTANT)
+    // Why the last save failed; empty once a save succeeds. The list stays in memory meanwhile
+    // and every change saves it again.
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
 
 public:
     // Reads the document; a missing or damaged one starts the list empty.
     explicit MiniAppStore(QObject *parent = nullptr);
 
     const QList<MiniApp> &apps() const { return m_apps; }
-    // The document existed but could not be read; the runs of its mini apps, and so their
-    // blobs, are unknown.
-    bool loadFailed() const { return m_loadFailed; }
+    QString documentProblem() const { return m_documentProblem; }
+    QString saveProblem() const { return m_saveProblem; }
     // The first mini app with the id; nothing for no id.
     std::optional<MiniApp> app(const std::optional<QUuid> &id) const;
 
@@ -29,10 +36,13 @@ public:
 
 signals:
     void appsChanged();
+    void saveProblemChanged();
 
 private:
-    void save() const;
+    void save();
 
     QList<MiniApp> m_apps;
-    bool m_loadFailed = false;
+    StoredDocument m_document;
+    QString m_documentProblem;
+    QString m_saveProblem;
 };

@@ -8,8 +8,6 @@
 #include "storage/DataDirectory.h"
 #include "storage/SettingsStore.h"
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -221,7 +219,10 @@ void RunStore::removeRun(const QUuid &appId)
     StoredFile::deleteFiles(m_runs.value(appId).allStoredFiles());
     m_runs.remove(appId);
     emit runsChanged();
-    removeDocument(runFileName(appId));
+    document(appId).remove();
+    m_documents.remove(appId);
+    // A run that is gone has nothing left to save.
+    recordSave(appId, std::nullopt);
 }
 
 void RunStore::loadRuns(const QList<MiniApp> &apps)
@@ -229,12 +230,16 @@ void RunStore::loadRuns(const QList<MiniApp> &apps)
     for (const MiniApp &app : apps) {
         if (m_runs.contains(app.id))
             continue;
-        const std::optional<QByteArray> document = readDocument(runFileName(app.id));
-        const std::optional<Run> run = document ? JsonReader::decode<Run>(*document) : std::nullopt;
-        if (!run) {
-            m_loadFailed = m_loadFailed || QFile::exists(dataDirectory() + u'/' + runFileName(app.id));
-            continue;
+        StoredDocument &document = this->document(app.id);
+        const std::optional<Run> run = document.load(&JsonReader::decode<Run>);
+        if (document.isDamaged()) {
+            m_documentProblems.insert(app.id, tr("The saved run of \u201c%1\u201d could not be read, so it starts "
+                                                 "empty. The damaged file is kept in %2.")
+                                                  .arg(app.name, dataDirectory()));
+            emit documentProblemsChanged();
         }
+        if (!run)
+            continue;
         m_runs.insert(app.id, *run);
         emit runsChanged();
         if (!run->result || !run->result->isPendingReply())
@@ -262,7 +267,31 @@ void RunStore::saveRun(const QUuid &appId)
     m_saves.take(appId).cancel();
     const auto it = m_runs.constFind(appId);
     if (it != m_runs.cend())
-        writeDocument(JsonWriter::encode(it.value()), runFileName(appId));
+        recordSave(appId, document(appId).save(JsonWriter::encode(it.value())));
+}
+
+StoredDocument &RunStore::document(const QUuid &appId)
+{
+    auto it = m_documents.find(appId);
+    if (it == m_documents.end())
+        it = m_documents.insert(appId, StoredDocument(runFileName(appId)));
+    return *it;
+}
+
+void RunStore::recordSave(const QUuid &appId, const std::optional<QString> &failure)
+{
+    QString problem;
+    if (failure) {
+        m_unsaved.insert(appId);
+        problem = tr("Couldn't save the answers and result of a mini app: %1.").arg(*failure);
+    } else {
+        m_unsaved.remove(appId);
+        problem = m_unsaved.isEmpty() ? QString() : m_saveProblem;
+    }
+    if (problem != m_saveProblem) {
+        m_saveProblem = problem;
+        emit saveProblemChanged();
+    }
 }
 
 void RunStore::scheduleSave(const QUuid &appId)

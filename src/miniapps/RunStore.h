@@ -5,6 +5,7 @@
 #include "miniapps/Run.h"
 #include "openai/OpenAIClient.h"
 #include "openai/ReplyHost.h"
+#include "storage/StoredDocument.h"
 
 #include <QMap>
 #include <QObject>
@@ -20,6 +21,10 @@ class SettingsStore;
 class RunStore : public QObject, public ReplyHost
 {
     Q_OBJECT
+    // Why the last save of some run failed (a full disk, a folder that cannot be written); empty
+    // once every run's latest save has succeeded. The runs stay in memory meanwhile and every
+    // change saves them again.
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
 
 public:
     // Typing saves a run once it has paused this long.
@@ -70,8 +75,11 @@ public:
     void scheduleSave(const QUuid &appId);
     void saveAll();
 
-    // The document of a run exists but could not be read, so its blobs must not be cleaned up.
-    bool loadFailed() const { return m_loadFailed; }
+    // What to tell the user, by mini app id, of each run document that loadRuns found but
+    // could not read. Such a run starts empty, and its damaged file is moved aside, not written
+    // over, when the run is first saved.
+    const QMap<QUuid, QString> &documentProblems() const { return m_documentProblems; }
+    QString saveProblem() const { return m_saveProblem; }
     // Records a run failure on a result that is still pending; true when it changed.
     bool fail(const QUuid &messageId, std::exception_ptr error);
 
@@ -89,6 +97,8 @@ public:
 signals:
     void runsChanged();
     void readingChanged();
+    void documentProblemsChanged();
+    void saveProblemChanged();
 
 private:
     Run &editableRun(const QUuid &appId);
@@ -98,6 +108,9 @@ private:
     // The mini app whose run's result has the message id.
     std::optional<QUuid> appOfMessage(const QUuid &messageId) const;
     OpenAIClient client() const;
+    StoredDocument &document(const QUuid &appId);
+    // Notes how the latest save of the run went.
+    void recordSave(const QUuid &appId, const std::optional<QString> &failure);
 
     SettingsStore *m_settings;
     QMap<QUuid, Run> m_runs;
@@ -106,5 +119,9 @@ private:
     QHash<QUuid, TaskHandle> m_saves;
     // Cancel requests sent by stop; they run on their own and only waitUntilIdle waits for them.
     QList<TaskHandle> m_serviceCancels;
-    bool m_loadFailed = false;
+    QHash<QUuid, StoredDocument> m_documents;
+    QMap<QUuid, QString> m_documentProblems;
+    // Runs whose latest save failed.
+    QSet<QUuid> m_unsaved;
+    QString m_saveProblem;
 };

@@ -19,6 +19,15 @@ APIError invalidResponse()
     return APIError(APIError::Service::OpenAI, QStringLiteral("Invalid response"), 0);
 }
 
+// "." and ".." would name the current and the parent folder. No escape keeps them one path
+// segment: Qt's URLs decode an escaped dot, and its HTTP layer then removes such segments, so
+// a request for them would reach another path. The service has no response by either name.
+void requireAddressable(const QString &responseId)
+{
+    if (responseId == "."_L1 || responseId == ".."_L1)
+        throw APIError(APIError::Service::OpenAI, u"Response with id '%1' not found."_s.arg(responseId), 404);
+}
+
 FetchedResponse decodeFetched(QByteArray raw)
 {
     std::optional<OpenAIResponse> response = OpenAIResponse::decode(raw);
@@ -66,12 +75,14 @@ QCoro::Task<FetchedResponse> OpenAIClient::createResponse(QByteArray body, Cance
 
 QCoro::Task<FetchedResponse> OpenAIClient::fetchResponse(QString responseId, CancelToken token) const
 {
+    requireAddressable(responseId);
     QByteArray raw = co_await send("GET", "responses/" + encodedId(responseId), {}, fetchTimeout, token);
     co_return decodeFetched(std::move(raw));
 }
 
 QCoro::Task<OpenAIResponse> OpenAIClient::cancelResponse(QString responseId, CancelToken token) const
 {
+    requireAddressable(responseId);
     const QByteArray path = "responses/" + encodedId(responseId) + "/cancel";
     QByteArray raw = co_await send("POST", path, {}, cancelTimeout, token);
     co_return decodeFetched(std::move(raw)).response;

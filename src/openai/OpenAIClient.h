@@ -33,6 +33,8 @@ public:
     static QString baseURL();
 
     QCoro::Task<FetchedResponse> createResponse(QByteArray body, CancelToken token = {}) const;
+    // Both fail with a 404, and send nothing, for the ids "." and "..", which no URL can carry
+    // as one path segment.
     QCoro::Task<FetchedResponse> fetchResponse(QString responseId, CancelToken token = {}) const;
     QCoro::Task<OpenAIResponse> cancelResponse(QString responseId, CancelToken token = {}) const;
     // Model ids, newest first; models the service lists with equal times keep its order.

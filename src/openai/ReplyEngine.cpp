@@ -21,6 +21,9 @@ struct FinishedReply
     QString text;
     QList<GeneratedImage> images;
     std::optional<StoredFile> rawResponse;
+    // Images of the response that could not be stored, and why the last one could not.
+    int unstoredImages = 0;
+    QString unstoredReason;
 
     QList<StoredFile> files() const
     {
@@ -46,12 +49,15 @@ QString sniffImageType(const QByteArray &bytes)
 FinishedReply storeReply(const FetchedResponse &final, bool keepRaw)
 {
     ReplyContent content = replyContent(final.response);
-    FinishedReply reply{std::move(content.text), {}, std::nullopt};
+    FinishedReply reply;
+    reply.text = std::move(content.text);
     for (const QByteArray &bytes : content.images) {
         StoredFile full;
         try {
             full = StoredFile::save(bytes, sniffImageType(bytes));
-        } catch (const BlobError &) {
+        } catch (const BlobError &error) {
+            ++reply.unstoredImages;
+            reply.unstoredReason = error.reason();
             continue;
         }
         StoredFile input = full;
@@ -70,6 +76,17 @@ FinishedReply storeReply(const FetchedResponse &final, bool keepRaw)
         }
     }
     return reply;
+}
+
+// The remark for images of a finished reply that could not be stored, so they do not vanish
+// without a word.
+std::optional<QString> unstoredImagesNotice(const FinishedReply &reply)
+{
+    if (reply.unstoredImages == 0)
+        return std::nullopt;
+    if (reply.unstoredImages == 1)
+        return text("An image could not be saved: %1.").arg(reply.unstoredReason);
+    return text("%1 images could not be saved: %2.").arg(reply.unstoredImages).arg(reply.unstoredReason);
 }
 
 // Sets the result on a message that is still pending; false when it no longer is.
@@ -93,9 +110,11 @@ bool applyReply(Message &message, const OpenAIResponse &response, const Finished
             const auto reason = response.incompleteDetails ? response.incompleteDetails->reason : std::nullopt;
             message.notice = reason ? text("The response is incomplete (%1).").arg(*reason)
                                     : text("The response is incomplete.");
-        } else if (reply.text.isEmpty() && reply.images.isEmpty()) {
+        } else if (reply.text.isEmpty() && reply.images.isEmpty() && reply.unstoredImages == 0) {
             message.notice = text("The response was empty.");
         }
+        if (const std::optional<QString> unstored = unstoredImagesNotice(reply))
+            message.notice = message.notice ? *message.notice + u' ' + *unstored : *unstored;
     }
     return true;
 }
@@ -130,6 +149,24 @@ void updatePhase(ReplyHost *host, const QUuid &messageId, const OpenAIResponse &
     });
 }
 
+// The create request runs to its answer (within its time-out) even when the task is cancelled:
+// by then the service may have started the response, which would run on unseen and billed,
+// and only the answer's id lets it be cancelled. A cancelled task sends that cancel request
+// and ends with Cancelled, without touching the host, which has settled the message itself.
+QCoro::Task<FetchedResponse> createCancellingIfStopped(OpenAIClient client, QByteArray body, CancelToken token)
+{
+    token.throwIfCancelled();
+    FetchedResponse created = co_await client.createResponse(std::move(body));
+    if (token.isCancelled()) {
+        try {
+            co_await client.cancelResponse(created.response.id);
+        } catch (...) {
+        }
+        throw Cancelled();
+    }
+    co_return created;
+}
+
 bool isRetryable(const APIError &error)
 {
     return error.status == 0 || error.status >= 500
@@ -143,7 +180,7 @@ void setPollIntervalForTesting(std::chrono::milliseconds interval) { pollWait = 
 QCoro::Task<> startReply(QByteArray body, OpenAIClient client, ReplyHost *host, QUuid messageId,
                          CancelToken token)
 {
-    FetchedResponse created = co_await client.createResponse(std::move(body), token);
+    FetchedResponse created = co_await createCancellingIfStopped(client, std::move(body), token);
     const QString responseId = created.response.id;
     host->update(messageId, [&](Message &message) { message.responseId = responseId; });
     host->save();

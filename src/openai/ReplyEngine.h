@@ -20,7 +20,9 @@ constexpr std::chrono::seconds pollInterval{2};
 // Failed polls in a row that are retried; the next one ends the reply.
 constexpr int pollRetries = 7;
 
-// Creates the response and polls it to its end.
+// Creates the response and polls it to its end. A cancel during the create request lets the
+// request finish and then cancels the response it started on the service; the task ends only
+// after that, so a host waiting for it knows the cancel request went out.
 QCoro::Task<> startReply(QByteArray body, OpenAIClient client, ReplyHost *host, QUuid messageId,
                          CancelToken token);
 // Polls an existing response to its end, starting from `current` when there is one.

@@ -1,9 +1,13 @@
 #include "storage/DataDirectory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QString createdDirectory(const QString &path)
@@ -28,24 +32,27 @@ QString blobDirectory()
     return path;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes)
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     // Unbuffered, so a short write (a full disk) is seen here: a buffered flush failing inside
     // commit() would go unnoticed and a truncated file would replace the good one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return file.errorString();
     if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
         file.commit();
-        return false;
+        return reason;
     }
-    return file.commit();
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
 }
 
-void writeDocument(const QByteArray &json, const QString &fileName)
+std::optional<QString> writeDocument(const QByteArray &json, const QString &fileName)
 {
-    writeFileAtomically(QDir(dataDirectory()).filePath(fileName), json);
+    return writeFileAtomically(QDir(dataDirectory()).filePath(fileName), json);
 }
 
 std::optional<QByteArray> readDocument(const QString &fileName)
@@ -59,7 +66,26 @@ std::optional<QByteArray> readDocument(const QString &fileName)
     return bytes;
 }
 
+bool documentExists(const QString &fileName) { return QFileInfo::exists(QDir(dataDirectory()).filePath(fileName)); }
+
 void removeDocument(const QString &fileName)
 {
     QFile::remove(QDir(dataDirectory()).filePath(fileName));
+}
+
+std::optional<QString> setDamagedDocumentAside(const QString &fileName)
+{
+    const QDir folder(dataDirectory());
+    const QFileInfo document(fileName);
+    const QString stem = document.completeBaseName() + u".damaged-"_s
+        + QDateTime::currentDateTime().toString(u"yyyy-MM-dd'T'HH-mm-ss"_s);
+    const QString suffix = u'.' + document.suffix();
+    QString aside = stem + suffix;
+    // Two documents set aside within one second get numbered names: no copy replaces another.
+    for (int number = 2; folder.exists(aside); ++number)
+        aside = stem + u'-' + QString::number(number) + suffix;
+    QFile file(folder.filePath(fileName));
+    if (!file.rename(folder.filePath(aside)))
+        return file.errorString();
+    return std::nullopt;
 }

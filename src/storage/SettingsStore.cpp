@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,24 @@ const QRegularExpression imageFamily(u"^(chatgpt-)?gpt-image"_s);
 // A refused key (401) or no usable answer (0) gives no reason to trust the key; any other
 // failure, such as a rate limit or a server error, says nothing against it.
 bool refusesKey(const APIError &error) { return error.status == 401 || error.status == 0; }
+
+void requireUsableKey(const QString &key)
+{
+    if (!SettingsStore::isUsableKey(key))
+        throw InvalidKeyError();
+}
+
+// A stored key is read as it was written; one that could not be sent safely is no key.
+QString usableOrEmpty(const std::optional<QString> &key)
+{
+    return key && SettingsStore::isUsableKey(*key) ? *key : QString();
+}
 } // namespace
+
+QString InvalidKeyError::text() const
+{
+    return SettingsStore::tr("An API key can't contain line breaks or other control characters.");
+}
 
 const QStringList SettingsStore::defaultTextModels{
     u"gpt-5.5"_s, u"gpt-5.4-mini"_s, u"gpt-5.4-nano"_s, u"gpt-5.2"_s, u"gpt-5"_s, u"gpt-5-nano"_s,
@@ -53,11 +71,11 @@ QCoro::Task<> SettingsStore::load()
 {
     const std::optional<QString> apiKey = co_await KeyStore::readKeychainString(openAIAccount);
     setSaved(openAIAccount, apiKey.has_value());
-    setAPIKey(apiKey.value_or(QString()));
+    setAPIKey(usableOrEmpty(apiKey));
 
     const std::optional<QString> groqKey = co_await KeyStore::readKeychainString(groqAccount);
     setSaved(groqAccount, groqKey.has_value());
-    setGroqKey(groqKey.value_or(QString()));
+    setGroqKey(usableOrEmpty(groqKey));
 }
 
 QStringList SettingsStore::textModels() const
@@ -99,6 +117,7 @@ void SettingsStore::setImageModel(const QString &model)
 
 QCoro::Task<> SettingsStore::saveAPIKey(QString key)
 {
+    requireUsableKey(key);
     std::optional<QStringList> models;
     try {
         models = co_await OpenAIClient(key).listModels();
@@ -116,6 +135,7 @@ QCoro::Task<> SettingsStore::saveAPIKey(QString key)
 
 QCoro::Task<> SettingsStore::saveGroqKey(QString key)
 {
+    requireUsableKey(key);
     QNetworkRequest request(QUrl(groqBaseURL() + u"/openai/v1/models"_s, QUrl::StrictMode));
     request.setTransferTimeout(int(std::chrono::milliseconds(groqCheckTimeout).count()));
     request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
@@ -142,9 +162,17 @@ QCoro::Task<> SettingsStore::removeGroqKey()
     co_await storeKey(QString(), groqAccount);
 }
 
-void SettingsStore::useAPIKeyForThisRun(const QString &key) { setAPIKey(key); }
+void SettingsStore::useAPIKeyForThisRun(const QString &key)
+{
+    requireUsableKey(key);
+    setAPIKey(key);
+}
 
-void SettingsStore::useGroqKeyForThisRun(const QString &key) { setGroqKey(key); }
+void SettingsStore::useGroqKeyForThisRun(const QString &key)
+{
+    requireUsableKey(key);
+    setGroqKey(key);
+}
 
 QCoro::Task<> SettingsStore::refreshModelsIfNeeded()
 {
@@ -202,6 +230,12 @@ QStringList SettingsStore::withModelSelection(QStringList list, const QString &s
     if (!list.contains(selection))
         list.prepend(selection);
     return list;
+}
+
+bool SettingsStore::isUsableKey(const QString &key)
+{
+    return std::none_of(key.cbegin(), key.cend(),
+                        [](QChar character) { return character.category() == QChar::Other_Control; });
 }
 
 QString SettingsStore::keyCheckFailureText(const APIError &error)

@@ -7,7 +7,20 @@
 #include <QSet>
 #include <QStringList>
 
+#include <exception>
+
 class APIError;
+
+// A key refused before it is sent anywhere: it holds a control character (a line break, a tab,
+// an escape), which would end the header that carries it and add lines of its own to the request.
+// The screens and the command line word it with text().
+class InvalidKeyError : public std::exception
+{
+public:
+    // "An API key can't contain line breaks or other control characters."
+    QString text() const;
+    const char *what() const noexcept override { return "invalid key"; }
+};
 
 // The one home of the user's two API keys and model choices. Keys live in the secure key
 // store, model choices and the account's model list in the preferences. A new key is checked
@@ -38,7 +51,8 @@ public:
     // Reads the model choices; the keys stay empty until load(). No network access.
     explicit SettingsStore(QObject *parent = nullptr);
 
-    // Reads both keys from the key store. The app awaits it before anything reads the keys.
+    // Reads both keys from the key store. The app awaits it before anything reads the keys. A
+    // stored key with a control character reads as no key.
     QCoro::Task<> load();
 
     QString apiKey() const { return m_storedAPIKey; }
@@ -57,7 +71,9 @@ public:
 
     // Checks the key by listing the account's models, then keeps it. Throws the APIError of a
     // refused key (status 401) or of no usable answer (status 0), and then keeps nothing; any
-    // other failure keeps the key without a model list. The caller passes a trimmed key.
+    // other failure keeps the key without a model list. The caller passes a trimmed key. A key
+    // with a control character throws InvalidKeyError before any request, as do every way a
+    // key comes in below.
     QCoro::Task<> saveAPIKey(QString key);
     // The same for Groq, checked against Groq's model listing.
     QCoro::Task<> saveGroqKey(QString key);
@@ -66,7 +82,8 @@ public:
     QCoro::Task<> removeGroqKey();
 
     // Keys from outside (the `tovanir` command's environment), used for this run and never
-    // stored anywhere.
+    // stored anywhere. Throw InvalidKeyError, keeping the key in use, for a key with a control
+    // character.
     void useAPIKeyForThisRun(const QString &key);
     void useGroqKeyForThisRun(const QString &key);
 
@@ -80,6 +97,9 @@ public:
     static QStringList imageModelOptions(const QStringList &models, const QString &selection);
     // The list with the selection in front when the list lacks it.
     static QStringList withModelSelection(QStringList list, const QString &selection);
+
+    // Whether the key is free of control characters and so can travel in a request header.
+    static bool isUsableKey(const QString &key);
 
     // What the screens show when a key check threw this error, for the error's service.
     static QString keyCheckFailureText(const APIError &error);

@@ -7,11 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
 
-QString fileExtension(const QString &mimeType)
+namespace {
+const QHash<QString, QString> &extensions()
 {
     static const QHash<QString, QString> extensions{
         {QStringLiteral("image/jpeg"), QStringLiteral("jpg")},
@@ -21,22 +23,52 @@ QString fileExtension(const QString &mimeType)
         {QStringLiteral("application/pdf"), QStringLiteral("pdf")},
         {QStringLiteral("application/json"), QStringLiteral("json")},
     };
-    return extensions.value(mimeType, QStringLiteral("bin"));
+    return extensions;
 }
+
+const QString otherExtension = QStringLiteral("bin");
+
+// The names save() makes, unanchored.
+QString blobNamePattern()
+{
+    return u"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(?:"_s
+        + (extensions().values() << otherExtension).join(u'|') + u')';
+}
+} // namespace
+
+QString fileExtension(const QString &mimeType) { return extensions().value(mimeType, otherExtension); }
 
 StoredFile StoredFile::save(const QByteArray &bytes, const QString &mimeType)
 {
     StoredFile file{uuidText(QUuid::createUuid()) + u'.' + fileExtension(mimeType),
                     mimeType};
-    if (!writeFileAtomically(file.path(), bytes))
-        throw BlobError("The file could not be saved.");
+    if (const std::optional<QString> failure = writeFileAtomically(file.path(), bytes))
+        throw BlobError(*failure);
     return file;
 }
 
 void StoredFile::deleteFiles(const QList<StoredFile> &files)
 {
-    for (const StoredFile &file : files)
-        QFile::remove(file.path());
+    for (const StoredFile &file : files) {
+        if (isBlobName(file.name))
+            QFile::remove(file.path());
+    }
+}
+
+bool StoredFile::isBlobName(QStringView name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(blobNamePattern()));
+    return pattern.match(name).hasMatch();
+}
+
+QSet<QString> StoredFile::blobNamesIn(QByteArrayView text)
+{
+    static const QRegularExpression pattern(blobNamePattern());
+    QSet<QString> names;
+    const QString decoded = QString::fromUtf8(text);
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(decoded))
+        names.insert(match.captured());
+    return names;
 }
 
 void StoredFile::deleteUnreferenced(const QSet<QString> &keptNames)
@@ -58,9 +90,11 @@ QUrl StoredFile::url() const { return QUrl::fromLocalFile(path()); }
 
 QByteArray StoredFile::data() const
 {
+    if (!isBlobName(name))
+        throw BlobError(u"Not a blob name."_s);
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
-        throw BlobError("The file could not be read.");
+        throw BlobError(file.errorString());
     return file.readAll();
 }
 
@@ -77,5 +111,9 @@ std::optional<StoredFile> StoredFile::read(JsonReader &json)
                                   JsonReader::member("mimeType", [&] { mimeType = json.string(); }));
     if (!read || !name || !mimeType)
         return std::nullopt;
+    if (!isBlobName(*name)) {
+        json.fail();
+        return std::nullopt;
+    }
     return StoredFile{*name, *mimeType};
 }

@@ -16,11 +16,15 @@ class JsonWriter;
 class BlobError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BlobError(const QString &reason) : std::runtime_error(reason.toStdString()) {}
+    // Why, in the system's words ("No space left on device").
+    QString reason() const { return QString::fromStdString(what()); }
 };
 
 // A reference to one blob in the blob directory. Records never embed bulky content; they hold
-// one of these. The name is the blob's identity and is never reused.
+// one of these. The name is the blob's identity and is never reused. Only a name of the form
+// save() gives (isBlobName) is ever used as a file name: documents naming anything else, such
+// as a path, do not decode, and no blob operation follows such a name.
 struct StoredFile
 {
     QString name;
@@ -34,12 +38,19 @@ struct StoredFile
     // Deletes every blob whose name is not kept. Deletes nothing when the folder cannot be listed.
     static void deleteUnreferenced(const QSet<QString> &keptNames);
 
+    // A name save() makes: an upper-case UUID, a full stop and an extension fileExtension gives.
+    static bool isBlobName(QStringView name);
+    // Every blob name that occurs in the text, whatever its surroundings: the names a document
+    // refers to even when it no longer decodes.
+    static QSet<QString> blobNamesIn(QByteArrayView text);
+
     QString path() const;
     QUrl url() const;
     // Reads the whole blob; throws BlobError when it is missing or unreadable.
     QByteArray data() const;
 
     void write(JsonWriter &json) const;
+    // Fails the reader when a key is missing or the name is not a blob name.
     static std::optional<StoredFile> read(JsonReader &json);
 
     friend bool operator==(const StoredFile &, const StoredFile &) = default;

@@ -1,12 +1,17 @@
+#include "FileSizeLimit.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
 #include "core/JsonWriter.h"
+#include "core/UuidText.h"
+#include "miniapps/RunStore.h"
 #include "storage/DataDirectory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -65,9 +70,87 @@ private slots:
         QVERIFY(readDocument(u"conversation.json"_s)); // left in place until the next save
     }
 
+    void blobsNamedByAnyDocumentSurviveTheCleanUp()
+    {
+        const StoredFile photo = StoredFile::save("photo", u"image/jpeg"_s);
+        const StoredFile picked = StoredFile::save("picked", u"application/pdf"_s);
+        const StoredFile stray = StoredFile::save("stray", u"image/png"_s);
+        QByteArray conversation = JsonWriter::encodeList(QList<Message>{Message::user(u"hi"_s, {photo}), Message::user(u"more"_s, {})});
+        conversation.chop(30);
+        writeDocument(conversation, u"conversation.json"_s);
+        // The run of a mini app that a damaged list no longer knows.
+        writeDocument(R"({"answers":{},"files":{"6F9619FF-8B86-D011-B42D-00C04FC964FF":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a.pdf","mimeType":"application/pdf","stored":{"name":")"
+                          + picked.name.toUtf8() + R"(","mimeType":"application/pdf"}}]}})",
+                      RunStore::runFileName(QUuid::createUuid()));
+        writeDocument("[{", u"mini-apps.json"_s);
+        {
+            TovanirChatApp app;
+            app.startUp();
+            QCOMPARE(app.documentProblems().size(), 2);
+            QCOMPARE(blobNames().size(), 3); // nothing is cleaned up while a document is damaged
+            app.chat()->newChat();
+            app.miniApps()->add(u"n"_s, u"p"_s, {});
+            QVERIFY(app.saveProblems().isEmpty());
+        }
+        TovanirChatApp app;
+        app.startUp();
+        QVERIFY(app.documentProblems().isEmpty());
+        QCOMPARE(blobNames(), (QSet<QString>{photo.name, picked.name}));
+        QVERIFY(!blobNames().contains(stray.name));
+    }
+
+    void aFolderThatCannotBeWrittenIsOpenedForReading_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("full disk") << false << u"the disk may be full"_s;
+        QTest::newRow("read-only") << true << u"may not write to its data folder"_s;
+    }
+
+    void aFolderThatCannotBeWrittenIsOpenedForReading()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, problem);
+        saveConversation({Message::user(u"hi"_s, {})});
+        const StoredFile stray = StoredFile::save("stray", u"image/png"_s);
+        const QFileDevice::Permissions permissions = QFile::permissions(dataDirectory());
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(dataDirectory(), permissions); });
+        std::optional<FileSizeLimit> fullDisk;
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(dataDirectory(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QFile probe(dataDirectory() + u"/probe"_s);
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QSKIP("Folder permissions do not bind this user (root).");
+            }
+        } else {
+            fullDisk.emplace(0);
+        }
+
+        TovanirChatApp app;
+        QVERIFY2(app.dataFolderProblem().contains(problem), qPrintable(app.dataFolderProblem()));
+        QVERIFY(app.dataFolderProblem().contains(dataDirectory()));
+        QVERIFY(!app.dataFolderProblem().contains(u"Another"_s));
+        app.startUp();
+        QCOMPARE(app.chat()->messages().size(), 1);
+        QVERIFY(blobNames().contains(stray.name)); // no clean-up without owning the folder
+    }
+
     void oneProcessOwnsTheDataFolder()
     {
         TovanirChatApp first;
+        QVERIFY_THROWS_EXCEPTION(DataDirectoryInUse, TovanirChatApp());
+    }
+
+    void aLockThatNamesNoOwnerIsTakenOver()
+    {
+        // What a process killed while writing the lock leaves behind.
+        QFile lock(dataDirectory() + u"/.lock"_s);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        lock.close();
+        TovanirChatApp app;
+        QVERIFY(app.dataFolderProblem().isEmpty());
         QVERIFY_THROWS_EXCEPTION(DataDirectoryInUse, TovanirChatApp());
     }
 

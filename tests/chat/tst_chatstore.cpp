@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "chat/ChatStore.h"
@@ -12,12 +13,28 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 QStringList blobNames() { return QDir(blobDirectory()).entryList(QDir::Files); }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList damagedCopies() { return QDir(dataDirectory()).entryList({u"conversation.damaged-*.json"_s}, QDir::Files); }
 
 QList<Message> savedConversation()
 {
@@ -26,8 +43,10 @@ QList<Message> savedConversation()
 }
 
 using StandInFaults::fault;
-using StandInFaults::hang;
 using StandInFaults::noUsableAnswer;
+
+// An answer that comes after the test has acted, and well within the client's time-outs.
+const QJsonObject slowAnswer{{"delayMs"_L1, 300}};
 
 // The input of a logged create request, without the system prompt's date.
 QJsonArray loggedInput(const QJsonObject &request)
@@ -98,7 +117,7 @@ private slots:
 
     void sendWhileAReplyIsPendingIsIgnored()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", hang)}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", slowAnswer)}}});
         m_chat->load();
         m_chat->send(u"first"_s, {});
         m_chat->send(u"second"_s, {});
@@ -107,18 +126,27 @@ private slots:
         waitForReply();
     }
 
-    void stopDuringCreateSendsNoCancel()
+    // The service may already run the response the create request started; stopping then
+    // must not leave it running unseen.
+    void stopDuringCreateCancelsTheResponseItStarted()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", hang)}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", slowAnswer)}}});
         m_chat->load();
         m_chat->send(u"hello"_s, {});
         QTRY_COMPARE(creates(), 1);
         m_chat->stop();
+        QCOMPARE(last().status, Message::Status::Cancelled); // at once, before the answer
+        QCOMPARE(savedConversation().last().status, Message::Status::Cancelled);
         waitForReply();
+        QCOMPARE(cancels(), 1);
+        const QString cancelPath = m_standIn->requests(u"POST"_s, u"/v1/responses/"_s).last().value("path"_L1).toString();
+        const QString responseId = cancelPath.section(u'/', 3, 3);
+        QVERIFY(responseId.startsWith(u"resp_"_s));
+        // The stop stands: the late answer changes nothing in the conversation.
         QCOMPARE(last().status, Message::Status::Cancelled);
         QVERIFY(!last().phase && !last().responseId && !last().error);
-        QCOMPARE(savedConversation().last().status, Message::Status::Cancelled);
-        QCOMPARE(cancels(), 0);
+        QCOMPARE(savedConversation(), m_chat->messages());
+        QCOMPARE(creates(), 1);
     }
 
     void stopDuringPollingSendsOneCancel()
@@ -239,7 +267,81 @@ private slots:
         m_chat->load();
         QVERIFY(m_chat->loaded());
         QVERIFY(m_chat->messages().isEmpty());
-        QVERIFY(m_chat->loadFailed());
+        QVERIFY(!m_chat->documentProblem().isEmpty());
+    }
+
+    void aDamagedConversationIsKeptAsideAndNeverFollowed_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        Message reply = Message::pendingReply();
+        reply.status = Message::Status::Done;
+        reply.phase.reset();
+        reply.text = u"A long answer"_s;
+        const QByteArray valid = JsonWriter::encodeList(QList<Message>{Message::user(u"hi"_s, {}), reply});
+        QTest::newRow("truncated") << valid.left(valid.size() - 20);
+        QTest::newRow("empty") << QByteArray();
+        QByteArray garbled = valid;
+        garbled.replace("A long", "\xff\xfe");
+        QTest::newRow("garbled") << garbled;
+        QTest::newRow("wrongly shaped") << QByteArray(R"({"messages":[]})");
+        QTest::newRow("unknown status") << QByteArray(valid).replace(R"("status":"done")", R"("status":"queued")");
+        // The photo names a file outside the blob folder: the whole document is refused.
+        QJsonArray escaping = QJsonDocument::fromJson(valid).array();
+        QJsonObject user = escaping.at(0).toObject();
+        user.insert("photos"_L1, QJsonArray{QJsonObject{{"name"_L1, "../../x.txt"_L1}, {"mimeType"_L1, "image/jpeg"_L1}}});
+        escaping.replace(0, user);
+        QTest::newRow("photo outside the blob folder") << QJsonDocument(escaping).toJson(QJsonDocument::Compact);
+    }
+
+    void aDamagedConversationIsKeptAsideAndNeverFollowed()
+    {
+        QFETCH(QByteArray, document);
+        writeFile(QDir(dataDirectory()).filePath(u"conversation.json"_s), document);
+        const QString outside = QDir(blobDirectory()).filePath(u"../../x.txt"_s);
+        writeFile(outside, "outside the blob folder");
+
+        QSignalSpy problems(m_chat.get(), &ChatStore::documentProblemChanged);
+        m_chat->load();
+        QVERIFY(m_chat->messages().isEmpty());
+        QCOMPARE(problems.count(), 1);
+        QVERIFY2(m_chat->documentProblem().contains(u"could not be read"_s), qPrintable(m_chat->documentProblem()));
+        QCOMPARE(*readDocument(u"conversation.json"_s), document); // reading changes nothing
+        QVERIFY(damagedCopies().isEmpty());
+
+        m_chat->send(u"hello"_s, {});
+        waitForReply();
+        QCOMPARE(savedConversation(), m_chat->messages());
+        QCOMPARE(damagedCopies().size(), 1);
+        QCOMPARE(fileBytes(QDir(dataDirectory()).filePath(damagedCopies().first())), document);
+        const QString sent = m_standIn->requests(u"POST"_s, u"/v1/responses"_s).first().value("body"_L1).toString();
+        QVERIFY(!sent.contains(QString::fromLatin1(QByteArray("outside the blob folder").toBase64())));
+
+        m_chat->newChat();
+        QCOMPARE(damagedCopies().size(), 1); // set aside once, then written as usual
+        QCOMPARE(fileBytes(outside), QByteArray("outside the blob folder"));
+        QVERIFY(QFile::remove(outside));
+    }
+
+    void aFailedSaveIsReportedAndTheNextChangeSavesAgain()
+    {
+        m_chat->load();
+        QSignalSpy problems(m_chat.get(), &ChatStore::saveProblemChanged);
+        {
+            const FileSizeLimit fullDisk(64);
+            m_chat->send(u"hello"_s, {});
+            waitForReply();
+        }
+        QCOMPARE(last().status, Message::Status::Done);
+        QVERIFY2(m_chat->saveProblem().startsWith(u"Couldn't save the conversation: "_s), qPrintable(m_chat->saveProblem()));
+        QCOMPARE(problems.count(), 1);
+        QVERIFY(savedConversation().isEmpty());
+
+        m_chat->send(u"and again"_s, {});
+        waitForReply();
+        QVERIFY(m_chat->saveProblem().isEmpty());
+        QCOMPARE(problems.count(), 2);
+        QCOMPARE(savedConversation().size(), 4);
+        QCOMPARE(savedConversation(), m_chat->messages());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "CliProcess.h"
+#include "FileSizeLimit.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
@@ -107,6 +108,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing photo") << QStringList{u"send"_s, u"--photo"_s, u"/nonexistent/photo.jpg"_s, u"hi"_s} << true
                                        << u"Can't open the photo /nonexistent/photo.jpg."_s;
+        QTest::newRow("device as photo") << QStringList{u"send"_s, u"--photo"_s, u"/dev/zero"_s, u"hi"_s} << true
+                                         << u"Can't open the photo /dev/zero."_s;
         QTest::newRow("no key") << QStringList{u"send"_s, u"hi"_s} << false << u"No OpenAI API key is set."_s;
         QTest::newRow("nothing to send") << QStringList{u"send"_s} << true << u"Say something"_s;
         QTest::newRow("unknown option") << QStringList{u"send"_s, u"--colour"_s, u"hi"_s} << true << u"Unknown option --colour."_s;
@@ -153,6 +156,48 @@ private slots:
         QCOMPARE(*readDocument(u"conversation.json"_s), before);
     }
 
+    void aDamagedConversationIsReported()
+    {
+        QByteArray damaged = JsonWriter::encodeList(QList<Message>{Message::user(u"mine"_s, {})});
+        damaged.chop(5);
+        writeDocument(damaged, u"conversation.json"_s);
+        const CliResult shown = run({u"show"_s});
+        QVERIFY2(shown.err.contains(u"The saved conversation could not be read"_s), qPrintable(shown.err));
+        QVERIFY(shown.err.contains(dataDirectory()));
+        QCOMPARE(*readDocument(u"conversation.json"_s), damaged);
+    }
+
+    void aFailedSaveFailsTheCommand()
+    {
+        CliResult result;
+        {
+            // Room for the lock file, not for the conversation.
+            const FileSizeLimit fullDisk(256);
+            result = run({u"send"_s, QString(300, u'a')});
+        }
+        QVERIFY(result.out.contains(QString(300, u'a'))); // the reply still shows
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"Couldn't save the conversation: "_s), qPrintable(result.err));
+        QVERIFY(savedConversation().isEmpty());
+    }
+
+    void aFolderThatCannotBeWrittenCanStillBeShown()
+    {
+        writeDocument(JsonWriter::encodeList(QList<Message>{Message::user(u"mine"_s, {})}), u"conversation.json"_s);
+        CliResult shown, sent;
+        {
+            const FileSizeLimit fullDisk(0);
+            shown = run({u"show"_s});
+            sent = run({u"send"_s, u"hello"_s});
+        }
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY(shown.out.contains(u"mine"_s));
+        QCOMPARE(sent.exitCode, 1);
+        QVERIFY2(sent.err.contains(u"couldn't write to its data folder"_s), qPrintable(sent.err));
+        QVERIFY(m_standIn->log().isEmpty());
+        QCOMPARE(savedConversation().size(), 1);
+    }
+
     void interruptStopsTheReplyWithOneCancel()
     {
         m_standIn->script(QJsonObject{{"pollsUntilDone"_L1, 1000000}});
@@ -187,6 +232,21 @@ private slots:
         QCOMPARE(blobNames(), referencedNames());
     }
 
+    void resumeAfterAResumableFailurePointsToRetry()
+    {
+        const QJsonObject noUsableAnswer{{"route"_L1, "poll"_L1}, {"status"_L1, 200}, {"body"_L1, "not a response"_L1}, {"count"_L1, 8}};
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{noUsableAnswer}}});
+        QCOMPARE(run({u"send"_s, u"hello"_s}).exitCode, 1);
+        QVERIFY(savedConversation().last().error->resumable);
+        m_standIn->reset();
+
+        const CliResult resumed = run({u"resume"_s});
+        QCOMPARE(resumed.exitCode, 1);
+        QVERIFY2(resumed.err.contains(u"\u201ctovanir retry\u201d"_s), qPrintable(resumed.err));
+        QVERIFY(m_standIn->log().isEmpty());
+        QCOMPARE(savedConversation().last().status, Message::Status::Failed);
+    }
+
     void keyIsReadFromStandardInput()
     {
         const CliResult rejected = run({u"key"_s, u"set"_s}, CliKey::None, "sk-wrong\n");
@@ -195,6 +255,41 @@ private slots:
         const CliResult stored = run({u"key"_s, u"set"_s}, CliKey::None, "  sk-standin  \n");
         QCOMPARE(stored.exitCode, 0);
         QVERIFY(!stored.out.contains(u"sk-standin"_s) && !stored.err.contains(u"sk-standin"_s));
+    }
+
+    // A line break in a key would end the Authorization header and add headers of its own.
+    void keysWithControlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        const QString injected = u"sk-standin\r\nX-Injected: yes"_s;
+        QTest::newRow("OPENAI_API_KEY") << QStringList{u"send"_s, u"hi"_s} << u"OPENAI_API_KEY"_s << injected << QByteArray()
+                                        << u"OPENAI_API_KEY: An API key can't contain"_s;
+        QTest::newRow("GROQ_API_KEY") << QStringList{u"models"_s} << u"GROQ_API_KEY"_s << u"gsk_standin\nX-Injected: yes"_s
+                                      << QByteArray() << u"GROQ_API_KEY: An API key can't contain"_s;
+        QTest::newRow("key set") << QStringList{u"key"_s, u"set"_s} << QString() << QString()
+                                 << QByteArray("sk-standin\rX-Injected: yes\n") << u"An API key can't contain"_s;
+        QTest::newRow("groq-key set") << QStringList{u"groq-key"_s, u"set"_s} << QString() << QString()
+                                      << QByteArray("gsk_standin\x1b[2J\n") << u"An API key can't contain"_s;
+    }
+
+    void keysWithControlCharactersAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        QProcessEnvironment variables;
+        if (!variable.isEmpty())
+            variables.insert(variable, value);
+        const CliResult result = runCli(*m_standIn, arguments, CliKey::StandIn, input, variables);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(m_standIn->log(), QJsonArray());
     }
 
     void modelsListsBothMenus()

@@ -245,6 +245,22 @@ private slots:
         }
     }
 
+    // The upload is billed as it arrives, so a connection that closes before the answer must not
+    // bring a second copy behind the caller's back.
+    void aDroppedUploadIsSentOnce()
+    {
+        QCOMPARE(transcribe(), u"Buy milk. Then call Ana!"_s); // the next upload reuses this connection
+        m_standIn->reset();
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{{"route"_L1, "groq-transcriptions"_L1}, {"drop"_L1, true}}}}});
+        try {
+            transcribe();
+            QFAIL("the dropped upload was not reported");
+        } catch (const APIError &error) {
+            QCOMPARE(error.status, 0);
+        }
+        QCOMPARE(m_standIn->requests(u"POST"_s, u"/openai/v1/audio/transcriptions"_s).size(), 1);
+    }
+
     void aMissingFileFailsBeforeAnyTraffic()
     {
         const QString missing = QDir(TestEnvironment::current().tempPath()).filePath(u"gone.m4a"_s);

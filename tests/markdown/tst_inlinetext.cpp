@@ -102,6 +102,12 @@ private slots:
                                        << QList{text(u"[a]("_s), link(u"http://x.example"_s, u"http://x.example"_s)};
         QTest::newRow("image is a link to it") << u"![chart](https://x.example/c.png)"_s
                                                << QList{link(u"chart"_s, u"https://x.example/c.png"_s)};
+        QTest::newRow("badge leads where its link does") << u"[![build](https://ci.example/b.svg)](https://x.example)"_s
+                                                         << QList{link(u"build"_s, u"https://x.example"_s)};
+        QTest::newRow("badge in a dead link leads nowhere") << u"[![b](https://ci.example/b.svg)](javascript:x)"_s
+                                                            << QList{text(u"b"_s)};
+        QTest::newRow("address in a link's text") << u"[see www.a.example and <https://b.example>](https://x.example)"_s
+                                                  << QList{link(u"see www.a.example and https://b.example"_s, u"https://x.example"_s)};
         QTest::newRow("target is encoded") << u"[t](<https://e.example/a b\"c>)"_s
                                            << QList{link(u"t"_s, u"https://e.example/a%20b%22c"_s)};
 
@@ -125,6 +131,29 @@ private slots:
         QFETCH(QString, markdown);
         QFETCH(QList<InlineSpan>, spans);
         QCOMPARE(inlineSpans(markdown), spans);
+    }
+
+    // Each of these once took time growing with the square of their length: a megabyte took
+    // minutes. Every "w" after "_" starts an address whose domain would run to the end.
+    void longTextsOfFailedAddresses_data()
+    {
+        QTest::addColumn<QString>("unit");
+        // Only an address at the very end has a domain whose last two labels have no "_".
+        QTest::addColumn<QString>("lastAddress");
+        QTest::newRow("_www.") << u"_www."_s << QString();
+        QTest::newRow("a_www.b") << u"a_www.b"_s << u"www.b"_s;
+    }
+
+    void longTextsOfFailedAddresses()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, lastAddress);
+        const QString markdown = unit.repeated(1024 * 1024 / unit.size());
+        QList<InlineSpan> expected{text(markdown.chopped(lastAddress.size()))};
+        if (!lastAddress.isEmpty())
+            expected.append(link(lastAddress, u"http://"_s + lastAddress));
+        QCOMPARE(inlineSpans(markdown), expected);
+        QVERIFY(inlineText(markdown).contains(markdown.chopped(lastAddress.size())));
     }
 
     // What a Text with textFormat: Text.RichText shows, read back through Qt's rich text engine.

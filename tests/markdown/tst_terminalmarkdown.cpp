@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,6 +34,14 @@ make install
 
 ---
 )"_s;
+
+// The most memory the process has held so far.
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 QString line(int length)
 {
@@ -160,6 +170,35 @@ private slots:
                                            "www.e.example [x](javascript:alert(1))"_s,
                                            false, 0),
                  u"docs (https://e.example/d) https://e.example me@e.example www.e.example x\n"_s);
+    }
+
+    void badgeLinksShowTheirOwnTarget()
+    {
+        QCOMPARE(renderMarkdownForTerminal(u"[![ci](https://ci.example/b.svg)](https://x.example) "
+                                           "[docs at www.d.example](https://y.example)"_s,
+                                           false, 0),
+                 u"ci (https://x.example) docs at www.d.example (https://y.example)\n"_s);
+    }
+
+    // Failed addresses in a long text once took time growing with the square of its length.
+    void rendersLongTextsOfFailedAddresses()
+    {
+        const QString text = u"_www."_s.repeated(200000);
+        QCOMPARE(renderMarkdownForTerminal(text, false, 0), text + u'\n');
+        QCOMPARE(renderMarkdownForTerminal(text, true, 80).size(), text.size() + (text.size() + 79) / 80);
+    }
+
+    // A long reply is laid out in memory in proportion to its text: one object per character
+    // once took about 120 bytes per character of a long paragraph.
+    void laysOutALongParagraphInLittleMemory()
+    {
+        const QString sentence = u"The **quick** brown fox jumps over the *lazy* dog, see https://e.example/x and `code`. "_s;
+        const QString text = sentence.repeated(4 * 1024 * 1024 / sentence.size());
+        const long before = peakResidentKilobytes();
+        const QString shown = renderMarkdownForTerminal(text, true, 80);
+        const double bytesPerCharacter = (peakResidentKilobytes() - before) * 1024.0 / text.size();
+        QVERIFY(shown.size() > text.size() / 2);
+        QVERIFY2(bytesPerCharacter < 60, qPrintable(u"%1 bytes per character"_s.arg(bytesPerCharacter)));
     }
 
     void nothingForBlankText()

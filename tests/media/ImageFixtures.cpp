@@ -3,6 +3,10 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <libheif/heif.h>
+
+#include <cstring>
+
 namespace ImageFixtures {
 
 QImage photoLike(QSize size)
@@ -137,6 +141,45 @@ QByteArray animatedGif(QSize size, const QList<QRgb> &frameColours)
     }
     gif += char(0x3b);
     return gif;
+}
+
+QByteArray heic(const QImage &image, int orientation)
+{
+    heif_init(nullptr);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    heif_image *picture = nullptr;
+    heif_encoding_options *options = heif_encoding_options_alloc();
+    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok
+        || heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture).code
+            != heif_error_Ok
+        || heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code != heif_error_Ok)
+        qFatal("libheif cannot make a HEIC file");
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    heif_encoder_set_lossy_quality(encoder, 90);
+    // A fixture needs a valid file, not a small one; x265's default preset is slow.
+    heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+    options->image_orientation = heif_orientation(orientation);
+    if (heif_context_encode_image(context, picture, encoder, options, nullptr).code != heif_error_Ok)
+        qFatal("libheif cannot encode a HEIC file");
+
+    QByteArray bytes;
+    heif_writer writer{1, [](heif_context *, const void *data, size_t size, void *target) {
+                           static_cast<QByteArray *>(target)->append(static_cast<const char *>(data), qsizetype(size));
+                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+                       }};
+    if (heif_context_write(context, &writer, &bytes).code != heif_error_Ok)
+        qFatal("libheif cannot write a HEIC file");
+    heif_encoding_options_free(options);
+    heif_image_release(picture);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    heif_deinit();
+    return bytes;
 }
 
 } // namespace ImageFixtures

@@ -20,6 +20,10 @@ QByteArray encode(const QImage &image, const char *format, int quality = -1);
 // start-of-image marker, as cameras write it.
 QByteArray withExifOrientation(const QByteArray &jpeg, int orientation);
 
+// A HEIC file (HEVC in HEIF, as phone cameras write it) of the image, made with libheif's
+// encoder; its rotation and mirroring boxes record the EXIF-style orientation (1 to 8).
+QByteArray heic(const QImage &image, int orientation = 1);
+
 // An animated GIF (GIF89a, looping) of one solid-colour frame per colour.
 QByteArray animatedGif(QSize size, const QList<QRgb> &frameColours);
 

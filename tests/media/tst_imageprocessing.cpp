@@ -153,6 +153,8 @@ private slots:
         QTest::newRow("WebP photo") << encode(photoLike({900, 600}), "webp", 80) << QSize(900, 600) << jpegType;
         QTest::newRow("WebP with transparency")
             << encode(logo({300, 200}), "webp", 100) << QSize(300, 200) << pngType;
+        QTest::newRow("HEIC photo") << heic(photoLike({2400, 1800})) << QSize(2048, 1536) << jpegType;
+        QTest::newRow("small HEIC keeps its size") << heic(photoLike({640, 480})) << QSize(640, 480) << jpegType;
     }
 
     void prepareImage()
@@ -220,6 +222,37 @@ private slots:
         const PreparedImage prepared = ::prepareImage(source);
         QVERIFY(!jpegMarkers(prepared.bytes).contains(0xe1));
         // Read without any orientation handling: the pixels themselves must be upright.
+        QBuffer buffer;
+        buffer.setData(prepared.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(false);
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), uprightSize);
+        QVERIFY(isNear(image.pixel(image.width() / 4, image.height() / 4), topLeft, 40));
+        QVERIFY(isNear(image.pixel(image.width() * 3 / 4, image.height() * 3 / 4), bottomRight, 40));
+    }
+
+    // HEIC records its orientation in rotation and mirroring boxes rather than in Exif.
+    void heicOrientationIsApplied_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("uprightSize");
+        QTest::addColumn<QRgb>("topLeft");
+        QTest::addColumn<QRgb>("bottomRight");
+        QTest::newRow("upright") << 1 << QSize(400, 300) << red << blue;
+        QTest::newRow("upside down") << 3 << QSize(400, 300) << blue << red;
+        QTest::newRow("turned clockwise") << 6 << QSize(300, 400) << red << blue;
+    }
+
+    void heicOrientationIsApplied()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, uprightSize);
+        QFETCH(QRgb, topLeft);
+        QFETCH(QRgb, bottomRight);
+        const PreparedImage prepared = ::prepareImage(heic(halves({400, 300}), orientation));
+        QCOMPARE(prepared.mimeType, jpegType);
         QBuffer buffer;
         buffer.setData(prepared.bytes);
         buffer.open(QIODevice::ReadOnly);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -117,6 +119,35 @@ private slots:
         QCOMPARE(failureOf(m_folder.filePath(u"gone.txt"_s)), FileReadingError::Kind::Unreadable);
     }
 
+    // A device never ends and a pipe blocks the open until something writes to it; neither is a
+    // file a person means to pick.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("device") << u"zero.bin"_s << u"device"_s;
+        QTest::newRow("device with a text name") << u"zero.txt"_s << u"device"_s;
+        QTest::newRow("device with an image name") << u"zero.png"_s << u"device"_s;
+        QTest::newRow("pipe") << u"pipe.pdf"_s << u"pipe"_s;
+        QTest::newRow("pipe with an image name") << u"pipe.jpg"_s << u"pipe"_s;
+        QTest::newRow("folder") << u"folder.txt"_s << u"folder"_s;
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        const QString path = m_folder.filePath(name);
+        if (kind == "device"_L1)
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else if (kind == "pipe"_L1)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir(m_folder.path()).mkdir(name));
+        QCOMPARE(failureOf(path), FileReadingError::Kind::Unreadable);
+        QVERIFY(blobNames().isEmpty());
+    }
+
     void images_data()
     {
         QTest::addColumn<QString>("name");
@@ -128,6 +159,7 @@ private slots:
         QTest::newRow("transparent png stays png") << u"logo.png"_s << ImageFixtures::encode(transparent, "png") << u"image/png"_s;
         QTest::newRow("jpeg stays jpeg") << u"shot.jpg"_s << ImageFixtures::encode(photo, "jpeg", 90) << u"image/jpeg"_s;
         QTest::newRow("opaque png becomes jpeg, name kept") << u"chart.png"_s << ImageFixtures::encode(photo, "png") << u"image/jpeg"_s;
+        QTest::newRow("heic photo becomes jpeg, name kept") << u"IMG_0042.HEIC"_s << ImageFixtures::heic(photo) << u"image/jpeg"_s;
     }
 
     void images()

@@ -81,12 +81,12 @@ private slots:
         run.answers.insert(u"Say \"hi\"?"_s, u"\"hello\"\t🙂"_s);
         run.files.insert(field, {{QUuid::createUuid(), u"notes.md"_s, u"text/markdown"_s, std::nullopt, u"# hi"_s},
                                  {QUuid::createUuid(), u"a.pdf"_s, u"application/pdf"_s,
-                                  StoredFile{u"X.pdf"_s, u"application/pdf"_s}, std::nullopt}});
+                                  StoredFile{u"6F9619FF-8B86-D011-B42D-00C04FC964FF.pdf"_s, u"application/pdf"_s}, std::nullopt}});
         run.result = Message::pendingReply();
         const QByteArray bytes = JsonWriter::encode(run);
         QVERIFY(parseObject(bytes).value("files"_L1).toObject().contains(field.toString(QUuid::WithoutBraces).toUpper()));
         QCOMPARE(JsonReader::decode<Run>(bytes), run);
-        QCOMPARE(run.allStoredFiles(), (QList<StoredFile>{{u"X.pdf"_s, u"application/pdf"_s}}));
+        QCOMPARE(run.allStoredFiles(), (QList<StoredFile>{{u"6F9619FF-8B86-D011-B42D-00C04FC964FF.pdf"_s, u"application/pdf"_s}}));
     }
 
     void runDecoding_data()

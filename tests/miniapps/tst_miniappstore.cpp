@@ -1,8 +1,10 @@
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "core/JsonWriter.h"
 #include "miniapps/MiniAppStore.h"
 #include "storage/DataDirectory.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,8 +99,57 @@ private slots:
 
         MiniAppStore store;
         QVERIFY(store.apps().isEmpty());
-        QVERIFY(store.loadFailed());
+        QVERIFY(!store.documentProblem().isEmpty());
         QCOMPARE(documentBytes(), written);
+    }
+
+    void aDamagedListIsKeptAsideAtTheFirstSave_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        const MiniApp app{QUuid::createUuid(), u"Letters"_s, u"Write to [[[Who]]]"_s, {}, TimePoint::now()};
+        const QByteArray valid = JsonWriter::encodeList(QList<MiniApp>{app});
+        QTest::newRow("truncated") << valid.left(valid.size() / 2);
+        QTest::newRow("garbled") << QByteArray(valid).replace("Letters", "\xc3\x28");
+        QTest::newRow("wrongly shaped") << QByteArray(R"({"apps":[]})");
+    }
+
+    void aDamagedListIsKeptAsideAtTheFirstSave()
+    {
+        QFETCH(QByteArray, document);
+        QFile file(documentPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document);
+        file.close();
+
+        MiniAppStore store;
+        QVERIFY(store.apps().isEmpty());
+        QVERIFY2(store.documentProblem().contains(u"could not be read"_s), qPrintable(store.documentProblem()));
+        const MiniApp added = store.add(u"new"_s, u"p"_s, {});
+        QCOMPARE(MiniAppStore().apps(), QList<MiniApp>{added});
+        const QStringList copies = QDir(dataDirectory()).entryList({u"mini-apps.damaged-*.json"_s}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QFile copy(QDir(dataDirectory()).filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), document);
+    }
+
+    void aFailedSaveIsReportedAndTheNextChangeSavesAgain()
+    {
+        MiniAppStore store;
+        QSignalSpy problems(&store, &MiniAppStore::saveProblemChanged);
+        MiniApp first;
+        {
+            const FileSizeLimit fullDisk(16);
+            first = store.add(u"first"_s, u"a prompt long enough not to fit"_s, {});
+        }
+        QVERIFY2(store.saveProblem().startsWith(u"Couldn't save the mini apps: "_s), qPrintable(store.saveProblem()));
+        QCOMPARE(store.apps(), QList<MiniApp>{first});
+        QVERIFY(MiniAppStore().apps().isEmpty());
+
+        const MiniApp second = store.add(u"second"_s, u"p"_s, {});
+        QVERIFY(store.saveProblem().isEmpty());
+        QCOMPARE(problems.count(), 2);
+        QCOMPARE(MiniAppStore().apps(), (QList<MiniApp>{first, second}));
     }
 };
 

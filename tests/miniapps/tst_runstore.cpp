@@ -1,8 +1,10 @@
+#include "FileSizeLimit.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
+#include "core/UuidText.h"
 #include "miniapps/RunStore.h"
 #include "openai/ReplyEngine.h"
 #include "storage/DataDirectory.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -332,7 +335,79 @@ private slots:
         m_runs->loadRuns({m_app, other});
         QCOMPARE(m_runs->answer(m_app.id, u"Who"_s), u"in memory"_s);
         QVERIFY(!m_runs->runs().contains(other.id));
-        QVERIFY(m_runs->loadFailed());
+        QCOMPARE(m_runs->documentProblems().keys(), QList<QUuid>{other.id});
+    }
+
+    void aDamagedRunIsKeptAsideAndNeverDeleted_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        Run run;
+        run.answers.insert(u"Who"_s, u"Ana"_s);
+        run.files.insert(QUuid::createUuid(), {pickedBlob(u"photo.jpg"_s, "jpeg", u"image/jpeg"_s)});
+        const QByteArray valid = JsonWriter::encode(run);
+        QTest::newRow("truncated") << valid.left(valid.size() - 10);
+        QTest::newRow("garbled") << QByteArray(valid).replace("Ana", "\xff");
+        QTest::newRow("wrongly shaped") << QByteArray(R"([{"answers":{}}])");
+        QTest::newRow("file outside the blob folder")
+            << QByteArray(valid).replace(run.files.begin()->first().stored->name.toUtf8(), "../../x.txt");
+    }
+
+    void aDamagedRunIsKeptAsideAndNeverDeleted()
+    {
+        QFETCH(QByteArray, document);
+        const QString path = QDir(dataDirectory()).filePath(RunStore::runFileName(m_app.id));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document);
+        file.close();
+        const auto copies = [this] {
+            return QDir(dataDirectory()).entryList({u"run-"_s + uuidText(m_app.id) + u".damaged-*.json"_s}, QDir::Files);
+        };
+
+        QSignalSpy problems(m_runs.get(), &RunStore::documentProblemsChanged);
+        m_runs->loadRuns({m_app});
+        QCOMPARE(problems.count(), 1);
+        QVERIFY2(m_runs->documentProblems().value(m_app.id).contains(u"\u201cLetters\u201d could not be read"_s),
+                 qPrintable(m_runs->documentProblems().value(m_app.id)));
+        QVERIFY(!m_runs->runs().contains(m_app.id));
+
+        m_runs->setAnswer(m_app.id, u"Who"_s, u"Bo"_s);
+        m_runs->saveRun(m_app.id);
+        QCOMPARE(savedRun(m_app.id)->answers.value(u"Who"_s), u"Bo"_s);
+        QCOMPARE(copies().size(), 1);
+
+        // Deleting the mini app deletes its new run document, but a damaged one is set aside.
+        m_runs.reset();
+        startStores();
+        QFile::remove(path);
+        QVERIFY(QFile::rename(QDir(dataDirectory()).filePath(copies().first()), path));
+        m_runs->loadRuns({m_app});
+        m_runs->removeRun(m_app.id);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(copies().size(), 1);
+        QFile copy(QDir(dataDirectory()).filePath(copies().first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), document);
+    }
+
+    void aFailedSaveIsReportedAndTheNextChangeSavesAgain()
+    {
+        QSignalSpy problems(m_runs.get(), &RunStore::saveProblemChanged);
+        {
+            const FileSizeLimit fullDisk(16);
+            m_runs->setAnswer(m_app.id, u"Who"_s, u"someone with a long name"_s);
+            m_runs->saveRun(m_app.id);
+        }
+        QVERIFY2(m_runs->saveProblem().startsWith(u"Couldn't save the answers and result of a mini app: "_s),
+                 qPrintable(m_runs->saveProblem()));
+        QVERIFY(!savedRun(m_app.id));
+        QCOMPARE(m_runs->answer(m_app.id, u"Who"_s), u"someone with a long name"_s);
+
+        m_runs->setAnswer(m_app.id, u"Tone"_s, u"warm"_s);
+        m_runs->saveRun(m_app.id);
+        QVERIFY(m_runs->saveProblem().isEmpty());
+        QCOMPARE(problems.count(), 2);
+        QCOMPARE(savedRun(m_app.id)->answers.size(), 2);
     }
 
     void resumeAllPicksUpOnlyPendingRunsWithoutATask()

@@ -93,6 +93,28 @@ private slots:
         QCOMPARE(m_standIn->log()[0].toObject().value("path"_L1).toString(), u"/v1/responses/..%2Fmodels"_s);
     }
 
+    // Qt turns an escaped dot back into a dot and drops dot segments from a path, so "/.." would
+    // send the poll to "/v1" and the cancel to "/v1/cancel".
+    void dotSegmentIdsReachNoOtherPath_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("current folder") << u"."_s;
+        QTest::newRow("parent folder") << u".."_s;
+    }
+
+    void dotSegmentIdsReachNoOtherPath()
+    {
+        QFETCH(QString, id);
+        const auto fetched = apiErrorOf([&] { return client.fetchResponse(id); });
+        const auto cancelled = apiErrorOf([&] { return client.cancelResponse(id); });
+        for (const std::optional<APIError> &error : {fetched, cancelled}) {
+            QVERIFY(error);
+            QCOMPARE(error->status, 404);
+            QCOMPARE(error->message, u"Response with id '%1' not found."_s.arg(id));
+        }
+        QCOMPARE(m_standIn->log(), QJsonArray());
+    }
+
     void errorAnswers_data()
     {
         QTest::addColumn<QJsonObject>("fault");
@@ -168,6 +190,36 @@ private slots:
         QCOMPARE(error->status, 0);
         QCOMPARE(error->message, u"Network error"_s);
         QVERIFY(!error->code);
+    }
+
+    // Qt's HTTP layer sends a request again by itself when the connection closes before an
+    // answer; a create the service already received would then start a second response.
+    void aDroppedConnectionSendsEachPostOnce_data()
+    {
+        QTest::addColumn<QByteArray>("route");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("create") << QByteArray("create") << QByteArray("responses");
+        QTest::newRow("cancel") << QByteArray("cancel") << QByteArray("responses/resp_x/cancel");
+    }
+
+    void aDroppedConnectionSendsEachPostOnce()
+    {
+        QFETCH(QByteArray, route);
+        QFETCH(QByteArray, path);
+        // A reused connection, as in a running app, is the one Qt is quickest to retry on.
+        runBlocking(client.listModels());
+        m_standIn->reset();
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{
+                                          {"route"_L1, QLatin1StringView(route)}, {"drop"_L1, true}}}}});
+        const auto error = route == "create"
+            ? apiErrorOf([&] { return client.createResponse(R"({"model":"gpt-5.2","input":"hi"})"); })
+            : apiErrorOf([&] { return client.cancelResponse(u"resp_x"_s); });
+        QVERIFY(error);
+        QCOMPARE(error->status, 0);
+        QCOMPARE(error->message, u"Network error"_s);
+        QCOMPARE(m_standIn->requests(u"POST"_s, u"/v1/"_s + QString::fromLatin1(path)).size(), 1);
+        // The fault was used up by the one attempt: the next create is answered.
+        QVERIFY(!runBlocking(client.createResponse(R"({"model":"gpt-5.2","input":"hi"})")).response.id.isEmpty());
     }
 
     void unreachableServiceIsANetworkError()

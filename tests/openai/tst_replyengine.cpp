@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "openai/APIError.h"
@@ -140,6 +141,35 @@ private slots:
         QCOMPARE(m_host.saves, 2); // once with the response id, once with the result
     }
 
+    // Aborting the create request would leave the response it may have started running on
+    // the service, unseen; its answer is awaited instead and the response cancelled.
+    void cancelDuringCreateCancelsTheCreatedResponse()
+    {
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{faults("create", 1, {{"delayMs"_L1, 300}})}}});
+        std::exception_ptr failure;
+        TaskHandle task = TaskHandle::launch([&](CancelToken token) -> QCoro::Task<> {
+            try {
+                co_await ReplyEngine::startReply(requestBody(u"hello"_s), OpenAIClient(u"sk-standin"_s), &m_host, m_id, token);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        QTRY_COMPARE(m_standIn->requests(u"POST"_s, u"/v1/responses"_s).size(), 1);
+        task.cancel();
+        QVERIFY(task.isRunning()); // until the cancel request has gone out
+        runBlocking(task.waitForFinished());
+        QVERIFY_THROWS_EXCEPTION(Cancelled, std::rethrow_exception(failure));
+
+        const QList<QJsonObject> posts = m_standIn->requests(u"POST"_s, u"/v1/responses"_s);
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(posts[1].value("path"_L1).toString().startsWith(u"/v1/responses/resp_"_s));
+        QVERIFY(posts[1].value("path"_L1).toString().endsWith(u"/cancel"_s));
+        // The host, which settles a stopped message itself, is left alone.
+        QCOMPARE(reply().status, Message::Status::Pending);
+        QVERIFY(!reply().responseId);
+        QCOMPARE(m_host.saves, 0);
+    }
+
     void imageReplyStoresFullAndReducedCopies()
     {
         m_host.keepRaw = true;
@@ -157,6 +187,19 @@ private slots:
         const QStringList names = blobNames();
         QCOMPARE(QSet<QString>(names.begin(), names.end()),
                  (QSet<QString>{image.full.name, image.input.name, reply().rawResponse->name}));
+    }
+
+    void anImageThatCannotBeStoredLeavesANotice()
+    {
+        {
+            const FileSizeLimit fullDisk(16);
+            QVERIFY(!runReply(u"please draw a cat"_s));
+        }
+        QCOMPARE(reply().status, Message::Status::Done);
+        QVERIFY(reply().images.isEmpty());
+        QVERIFY2(reply().notice && reply().notice->startsWith(u"An image could not be saved: "_s),
+                 qPrintable(reply().notice.value_or(u"no notice"_s)));
+        QVERIFY(blobNames().isEmpty());
     }
 
     void failedPolls_data()

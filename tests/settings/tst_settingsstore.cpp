@@ -209,6 +209,48 @@ private slots:
         QVERIFY(next.apiKey().isEmpty());
     }
 
+    // A key ends up in a request header; a line break in it would end that header and start
+    // others. Every way a key comes in refuses it, before any request and without changing
+    // the key in use.
+    void keysWithControlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("CR LF and a header") << u"sk-standin-new\r\nX-Injected: yes"_s;
+        QTest::newRow("line feed") << u"sk-standin-new\nX"_s;
+        QTest::newRow("tab") << u"sk-standin\tnew"_s;
+        QTest::newRow("escape") << u"sk-standin\x1b[2J"_s;
+        QTest::newRow("delete") << u"sk-standin\x7f"_s;
+        QTest::newRow("C1 next line") << u"sk-standin\u0085new"_s;
+    }
+
+    void keysWithControlCharactersAreRefused()
+    {
+        QFETCH(QString, key);
+        QVERIFY(!SettingsStore::isUsableKey(key));
+        QVERIFY(runBlocking(KeyStore::writeKeychainString(u"sk-standin"_s, SettingsStore::openAIAccount)));
+        QVERIFY(runBlocking(KeyStore::writeKeychainString(u"gsk_standin"_s, SettingsStore::groqAccount)));
+        SettingsStore settings;
+        runBlocking(settings.load());
+
+        QVERIFY_THROWS_EXCEPTION(InvalidKeyError, runBlocking(settings.saveAPIKey(key)));
+        QVERIFY_THROWS_EXCEPTION(InvalidKeyError, runBlocking(settings.saveGroqKey(key)));
+        QVERIFY_THROWS_EXCEPTION(InvalidKeyError, settings.useAPIKeyForThisRun(key));
+        QVERIFY_THROWS_EXCEPTION(InvalidKeyError, settings.useGroqKeyForThisRun(key));
+        QCOMPARE(settings.apiKey(), u"sk-standin"_s);
+        QCOMPARE(settings.groqKey(), u"gsk_standin"_s);
+        QCOMPARE(keyringItem(SettingsStore::openAIAccount), std::optional(u"sk-standin"_s));
+        QCOMPARE(keyringItem(SettingsStore::groqAccount), std::optional(u"gsk_standin"_s));
+        QCOMPARE(m_standIn->log(), QJsonArray());
+
+        // One put in the key store by other means is never used.
+        QVERIFY(runBlocking(KeyStore::writeKeychainString(key, SettingsStore::openAIAccount)));
+        QVERIFY(runBlocking(KeyStore::writeKeychainString(key, SettingsStore::groqAccount)));
+        SettingsStore next;
+        runBlocking(next.load());
+        QVERIFY(next.apiKey().isEmpty());
+        QVERIFY(next.groqKey().isEmpty());
+    }
+
     void saveAPIKey_data()
     {
         QTest::addColumn<QString>("key");

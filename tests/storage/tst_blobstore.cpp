@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 
 using namespace Qt::StringLiterals;
@@ -95,11 +96,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("decodes");
-        QTest::newRow("both keys") << QByteArray(R"({"name":"a.jpg","mimeType":"image/jpeg"})") << true;
-        QTest::newRow("extra key") << QByteArray(R"({"name":"a.jpg","mimeType":"image/jpeg","size":3})") << true;
-        QTest::newRow("no mimeType") << QByteArray(R"({"name":"a.jpg"})") << false;
+        QTest::newRow("both keys") << QByteArray(R"({"name":"6F9619FF-8B86-D011-B42D-00C04FC964FF.jpg","mimeType":"image/jpeg"})") << true;
+        QTest::newRow("extra key") << QByteArray(R"({"name":"6F9619FF-8B86-D011-B42D-00C04FC964FF.bin","mimeType":"x","size":3})") << true;
+        QTest::newRow("no mimeType") << QByteArray(R"({"name":"6F9619FF-8B86-D011-B42D-00C04FC964FF.jpg"})") << false;
         QTest::newRow("no name") << QByteArray(R"({"mimeType":"image/jpeg"})") << false;
         QTest::newRow("name not a string") << QByteArray(R"({"name":1,"mimeType":"image/jpeg"})") << false;
+        // Only a name of the form the store writes is a blob name, never a path.
+        QTest::newRow("parent path") << QByteArray(R"({"name":"../../x.txt","mimeType":"image/jpeg"})") << false;
+        QTest::newRow("blob name behind a parent path")
+            << QByteArray(R"({"name":"../6F9619FF-8B86-D011-B42D-00C04FC964FF.jpg","mimeType":"image/jpeg"})") << false;
+        QTest::newRow("absolute path") << QByteArray(R"({"name":"/etc/passwd","mimeType":"image/jpeg"})") << false;
+        QTest::newRow("escaped slash")
+            << QByteArray(R"({"name":"..\/6F9619FF-8B86-D011-B42D-00C04FC964FF.jpg","mimeType":"image/jpeg"})") << false;
+        QTest::newRow("lower-case uuid") << QByteArray(R"({"name":"6f9619ff-8b86-d011-b42d-00c04fc964ff.jpg","mimeType":"image/jpeg"})") << false;
+        QTest::newRow("unknown extension") << QByteArray(R"({"name":"6F9619FF-8B86-D011-B42D-00C04FC964FF.txt","mimeType":"text/plain"})") << false;
+        QTest::newRow("empty name") << QByteArray(R"({"name":"","mimeType":"image/jpeg"})") << false;
     }
 
     void jsonForm()
@@ -111,6 +122,21 @@ private slots:
         if (file)
             QCOMPARE(QJsonDocument::fromJson(JsonWriter::encode(*file)).object().keys(),
                      (QStringList{u"mimeType"_s, u"name"_s}));
+    }
+
+    void namesThatAreNotBlobNamesAreNeverFollowed()
+    {
+        const QString outside = QDir(dataDirectory()).filePath(u"outside.txt"_s);
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a blob");
+        file.close();
+        const StoredFile escaping{u"../outside.txt"_s, u"image/jpeg"_s};
+
+        QVERIFY_THROWS_EXCEPTION(BlobError, escaping.data());
+        StoredFile::deleteFiles({escaping});
+        QCOMPARE(readFile(outside), QByteArray("not a blob"));
+        QVERIFY(QFile::remove(outside));
     }
 
     void deleteGoesOnPastAMissingFile()
@@ -183,8 +209,8 @@ private slots:
         file.close();
         QVERIFY(!JsonReader::decode<StoredFile>(readDocument(u"bad.json"_s).value()));
         QVERIFY(QFile::exists(path));
-        const StoredFile stored{u"a.png"_s, u"image/png"_s};
-        writeDocument(JsonWriter::encode(stored), u"bad.json"_s);
+        const StoredFile stored{u"6F9619FF-8B86-D011-B42D-00C04FC964FF.png"_s, u"image/png"_s};
+        QVERIFY(!writeDocument(JsonWriter::encode(stored), u"bad.json"_s));
         QCOMPARE(JsonReader::decode<StoredFile>(readDocument(u"bad.json"_s).value()), std::optional(stored));
     }
 
@@ -195,13 +221,39 @@ private slots:
         const QByteArray bigger = "{\"version\":\"" + QByteArray(4096, 'x') + "\"}";
         {
             FileSizeLimit limit(1024);
-            writeDocument(bigger, u"state.json"_s);
+            const std::optional<QString> failure = writeDocument(bigger, u"state.json"_s);
+            QVERIFY(failure);
+            QVERIFY(!failure->isEmpty());
             QVERIFY_THROWS_EXCEPTION(BlobError, StoredFile::save(QByteArray(4096, 'b'), u"image/png"_s));
         }
         QCOMPARE(readDocument(u"state.json"_s), std::optional(previous));
         QCOMPARE(QDir(dataDirectory()).entryList({u"state.json*"_s}, QDir::Files | QDir::Hidden),
                  QStringList{u"state.json"_s});
         QVERIFY(blobNames().isEmpty());
+    }
+
+    void damagedDocumentsAreSetAsideUnderNamesThatSaySo()
+    {
+        const QDir folder(dataDirectory());
+        QStringList copies;
+        for (const QByteArray &damaged : {QByteArray("[{\"id\""), QByteArray("garbage")}) {
+            QVERIFY(!writeDocument(damaged, u"notes.json"_s));
+            QVERIFY(!setDamagedDocumentAside(u"notes.json"_s));
+            QVERIFY(!documentExists(u"notes.json"_s));
+            QStringList added = folder.entryList({u"notes.damaged-*.json"_s}, QDir::Files);
+            for (const QString &copy : std::as_const(copies))
+                added.removeOne(copy);
+            QCOMPARE(added.size(), 1);
+            QVERIFY2(QRegularExpression(u"^notes\\.damaged-\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d(-\\d+)?\\.json$"_s)
+                         .match(added.first()).hasMatch(),
+                     qPrintable(added.first()));
+            // The copy holds the damaged bytes as they were; a second copy never replaces the first.
+            QCOMPARE(readFile(folder.filePath(added.first())), damaged);
+            copies += added;
+        }
+        QVERIFY(setDamagedDocumentAside(u"notes.json"_s)); // nothing to move: the reason comes back
+        for (const QString &copy : std::as_const(copies))
+            QVERIFY(QFile::remove(folder.filePath(copy)));
     }
 };
 

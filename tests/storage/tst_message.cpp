@@ -17,6 +17,12 @@ std::optional<Message> decoded(const QJsonObject &json)
     return JsonReader::decode<Message>(QJsonDocument(json).toJson());
 }
 
+// A blob of the form the store names them, with the given extension.
+StoredFile blob(const char *extension, const QString &mimeType)
+{
+    return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'.' + QLatin1StringView(extension), mimeType};
+}
+
 const char *minimalUser = R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","role":"user","text":"",)"
                           R"("photos":[],"images":[],"status":"done","startedAt":1.5})";
 
@@ -24,12 +30,12 @@ Message fullReply()
 {
     Message message = Message::pendingReply();
     message.text = u"Here you go"_s;
-    message.images = {GeneratedImage{StoredFile{u"A.png"_s, u"image/png"_s}, StoredFile{u"B.jpg"_s, u"image/jpeg"_s}}};
+    message.images = {GeneratedImage{blob("png", u"image/png"_s), blob("jpg", u"image/jpeg"_s)}};
     message.status = Message::Status::Failed;
     message.startedAt = TimePoint{787654321.123456789};
     message.responseId = u"resp_1"_s;
-    message.rawRequest = StoredFile{u"C.json"_s, u"application/json"_s};
-    message.rawResponse = StoredFile{u"D.json"_s, u"application/json"_s};
+    message.rawRequest = blob("json", u"application/json"_s);
+    message.rawResponse = blob("json", u"application/json"_s);
     message.phase = Message::Phase::Image;
     message.notice = u"note"_s;
     message.error = MessageError{u"boom"_s, true, false};
@@ -87,8 +93,11 @@ private slots:
         QTest::newRow("startedAt string") << QByteArray(R"({"startedAt":"1"})") << false;
         QTest::newRow("uuid with braces") << QByteArray(R"({"id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"})") << false;
         QTest::newRow("uuid malformed") << QByteArray(R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FG"})") << false;
-        QTest::newRow("photo without mimeType") << QByteArray(R"({"photos":[{"name":"a.jpg"}]})") << false;
-        QTest::newRow("photo with extra key") << QByteArray(R"({"photos":[{"name":"a.jpg","mimeType":"image/jpeg","x":1}]})") << true;
+        QTest::newRow("photo without mimeType") << QByteArray(R"({"photos":[{"name":"6F9619FF-8B86-D011-B42D-00C04FC964FF.jpg"}]})") << false;
+        QTest::newRow("photo with extra key")
+            << QByteArray(R"({"photos":[{"name":"6F9619FF-8B86-D011-B42D-00C04FC964FF.jpg","mimeType":"image/jpeg","x":1}]})") << true;
+        QTest::newRow("photo named by a path")
+            << QByteArray(R"({"photos":[{"name":"../../x.txt","mimeType":"image/jpeg"}]})") << false;
         QTest::newRow("image without input") << QByteArray(R"({"images":[{"full":{"name":"a","mimeType":"b"}}]})") << false;
         QTest::newRow("phase unknown") << QByteArray(R"({"phase":"drawing"})") << false;
         QTest::newRow("error missing auth") << QByteArray(R"({"error":{"message":"m","resumable":true}})") << false;

@@ -4,7 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
-void startCli(QProcess &process, const StandIn &standIn, const QStringList &arguments, CliKey key)
+void startCli(QProcess &process, const StandIn &standIn, const QStringList &arguments, CliKey key,
+              const QProcessEnvironment &variables)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"OPENAI_BASE_URL"_s, standIn.openAIBaseUrl());
@@ -16,15 +17,17 @@ void startCli(QProcess &process, const StandIn &standIn, const QStringList &argu
         environment.remove(u"OPENAI_API_KEY"_s);
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
     }
+    environment.insert(variables);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TOVANIR_CLI_PATH), arguments);
     QVERIFY(process.waitForStarted());
 }
 
-CliResult runCli(const StandIn &standIn, const QStringList &arguments, CliKey key, const QByteArray &input)
+CliResult runCli(const StandIn &standIn, const QStringList &arguments, CliKey key, const QByteArray &input,
+                 const QProcessEnvironment &variables)
 {
     QProcess process;
-    startCli(process, standIn, arguments, key);
+    startCli(process, standIn, arguments, key, variables);
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(120000))

@@ -20,9 +20,10 @@ enum class CliKey { StandIn, None };
 
 // Starts `tovanir` with the stand-in's addresses, a short poll interval and the stand-in's key
 // in the environment. With CliKey::None it has no key at all: no key in the environment and no
-// key store either, since other tests may have left a key in the shared test keyring.
+// key store either, since other tests may have left a key in the shared test keyring. The
+// variables given are set last, over all of these.
 void startCli(QProcess &process, const StandIn &standIn, const QStringList &arguments,
-              CliKey key = CliKey::StandIn);
+              CliKey key = CliKey::StandIn, const QProcessEnvironment &variables = {});
 // Runs `tovanir` to its end with the input on standard input.
 CliResult runCli(const StandIn &standIn, const QStringList &arguments, CliKey key = CliKey::StandIn,
-                 const QByteArray &input = {});
+                 const QByteArray &input = {}, const QProcessEnvironment &variables = {});

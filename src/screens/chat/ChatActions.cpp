@@ -1,0 +1,22 @@
+#include "ChatActions.h"
+
+#include "chat/ChatStore.h"
+#include "common/StoreSingletons.h"
+#include "storage/SettingsStore.h"
+
+ChatActions::ChatActions(QObject *parent)
+    : QObject(parent), m_chat(StoreSingletons::app()->chat()), m_settings(StoreSingletons::app()->settings())
+{
+}
+
+void ChatActions::retry() { m_chat->retry(); }
+
+void ChatActions::newChat() { m_chat->newChat(); }
+
+void ChatActions::updateAPIKey()
+{
+    if (m_keyRemoval.isRunning())
+        return;
+    SettingsStore *settings = m_settings;
+    m_keyRemoval = TaskHandle::launch([settings](CancelToken) { return settings->removeAPIKey(); });
+}

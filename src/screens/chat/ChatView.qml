@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tovanir.Common
+import Tovanir.Chat
+
+// The conversation: the model menu and "New chat" on top, the messages in a list that follows
+// the newest one, the composer below. Image files dropped anywhere on it are attached.
+Page {
+    id: chat
+
+    signal openSettings()
+
+    // The blob name of the image shown full screen, or "".
+    property string viewing: ""
+    readonly property int columnWidth: Math.min(width - 32, 760)
+
+    // The list shows the newest message shortly after a send, a new message, or a change of
+    // the last message's status or phase.
+    function scrollToBottom() {
+        scrollDelay.restart()
+    }
+
+    background: Rectangle { color: Theme.background }
+
+    header: ToolBar {
+        background: Rectangle {
+            color: Theme.background
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.separator
+            }
+        }
+
+        ModelMenu {
+            objectName: "modelMenuButton"
+            anchors.centerIn: parent
+            onOpenSettings: chat.openSettings()
+        }
+        ToolButton {
+            objectName: "newChatButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: messages.count > 0
+            Accessible.name: qsTr("New chat")
+            ToolTip.text: Accessible.name
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            onClicked: newChatDialog.open()
+            contentItem: Icon {
+                symbol: "square.and.pencil"
+                color: parent.enabled ? Theme.accent : Theme.tertiaryText
+            }
+        }
+    }
+
+    ChatActions {
+        id: actions
+    }
+
+    MessageListModel {
+        id: messages
+        onLastStateChanged: chat.scrollToBottom()
+    }
+
+    Timer {
+        id: scrollDelay
+        interval: 80
+        onTriggered: {
+            const from = list.contentY
+            list.positionViewAtEnd()
+            scrollAnimation.to = list.contentY
+            list.contentY = from
+            scrollAnimation.restart()
+        }
+    }
+    NumberAnimation {
+        id: scrollAnimation
+        target: list
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.OutQuad
+        // Rows measured on the way may have moved the end.
+        onFinished: list.positionViewAtEnd()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ListView {
+            id: list
+            objectName: "messageList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: messages
+            spacing: 22
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            onCountChanged: chat.scrollToBottom()
+            Component.onCompleted: positionViewAtEnd()
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            header: Item { height: 12 }
+            footer: Item { height: 13 }
+
+            delegate: MessageView {
+                required property int index
+                x: (list.width - width) / 2
+                width: chat.columnWidth
+                isLast: index === list.count - 1
+                onViewImage: fileName => {
+                    chat.viewing = fileName
+                    viewer.show(fileName)
+                }
+                onRetry: actions.retry()
+                onUpdateKey: actions.updateAPIKey()
+            }
+
+            EmptyChatView {
+                objectName: "emptyChat"
+                anchors.centerIn: parent
+                visible: ChatStore.loaded && list.count === 0
+            }
+        }
+
+        ComposerView {
+            id: composer
+            objectName: "composer"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 760 + 24
+            Layout.alignment: Qt.AlignHCenter
+            onOpenSettings: chat.openSettings()
+            onSent: chat.scrollToBottom()
+        }
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            if (drop.hasUrls) {
+                composer.attachFiles(drop.urls)
+                drop.acceptProposedAction()
+            }
+        }
+    }
+
+    Dialog {
+        id: newChatDialog
+        objectName: "newChatDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        modal: true
+        title: qsTr("Start a new chat? This conversation will be deleted.")
+
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("Cancel")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmNewChat"
+                text: qsTr("New chat")
+                flat: true
+                Material.foreground: Theme.red
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    actions.newChat()
+                    newChatDialog.close()
+                }
+            }
+        }
+    }
+
+    ImageViewer {
+        id: viewer
+        onClosed: chat.viewing = ""
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import Tovanir.Common
+
+// A generated image at up to 440 pixels wide, opened full screen on a click, with save and
+// share below it.
+Column {
+    id: view
+
+    required property string fileName
+
+    signal viewImage(string fileName)
+
+    spacing: 8
+
+    AbstractButton {
+        objectName: "generatedImage"
+        width: Math.min(view.width, 440)
+        height: width / image.aspectRatio
+        Accessible.name: qsTr("Generated image")
+        onClicked: view.viewImage(view.fileName)
+        contentItem: StoredImageView {
+            id: image
+            fileName: view.fileName
+            maxPixelSize: 1400
+            fillMode: Image.PreserveAspectFit
+            radius: 18
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: contextMenu.popup()
+        }
+        Menu {
+            id: contextMenu
+            SaveImageButton {
+                fileName: view.fileName
+                flat: true
+                width: parent ? parent.width : implicitWidth
+            }
+            ImageShareMenu {
+                fileName: view.fileName
+            }
+        }
+    }
+
+    Row {
+        spacing: 8
+
+        SaveImageButton {
+            objectName: "saveImageButton"
+            fileName: view.fileName
+            font: Theme.subheadline
+        }
+        Button {
+            id: shareButton
+            objectName: "shareImageButton"
+            text: qsTr("Share")
+            font: Theme.subheadline
+            Accessible.name: text
+            onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
+            contentItem: Row {
+                spacing: 6
+                Icon {
+                    symbol: "square.and.arrow.up"
+                    size: shareButton.font.pixelSize * 1.4
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Label {
+                    text: shareButton.text
+                    font: shareButton.font
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            ImageShareMenu {
+                id: shareMenu
+                fileName: view.fileName
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtMultimedia
+
+// The camera shown full screen: a live picture with a shutter button; a taken picture is
+// handed to picked and the camera closes. Offered only where a video input exists
+// (MediaDevices.videoInputs).
+Popup {
+    id: picker
+
+    signal picked(var picture)
+
+    parent: Overlay.overlay
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    modal: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    background: Rectangle { color: "black" }
+
+    CaptureSession {
+        camera: Camera {
+            active: picker.visible
+        }
+        imageCapture: ImageCapture {
+            id: capture
+            onImageCaptured: (requestId, preview) => {
+                picker.picked(preview)
+                picker.close()
+            }
+        }
+        videoOutput: output
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        VideoOutput {
+            id: output
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+
+            Button {
+                text: qsTr("Cancel")
+                onClicked: picker.close()
+            }
+            Item { Layout.fillWidth: true }
+            RoundButton {
+                objectName: "takePicture"
+                implicitWidth: 64
+                implicitHeight: 64
+                enabled: capture.readyForCapture
+                Accessible.name: qsTr("Take Photo")
+                icon.width: 0
+                onClicked: capture.capture()
+                contentItem: Icon {
+                    symbol: "camera"
+                    color: "black"
+                }
+                background: Rectangle {
+                    radius: width / 2
+                    color: "white"
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Item { implicitWidth: 80 }
+        }
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A row of a form section: a label on the leading side and its value on the trailing side.
+RowLayout {
+    id: row
+
+    required property string label
+    property string value
+    property bool monospaced: false
+
+    Layout.fillWidth: true
+    Layout.leftMargin: 16
+    Layout.rightMargin: 16
+    Layout.minimumHeight: 44
+    spacing: 12
+
+    Label {
+        text: row.label
+        font: Theme.body
+    }
+    // The stretch sits between the two, so the value keeps its natural width.
+    Item {
+        Layout.fillWidth: true
+    }
+    Label {
+        text: row.value
+        font.pixelSize: Theme.body.pixelSize
+        font.family: row.monospaced ? Theme.monospaceFamily : Theme.body.family
+        color: Theme.secondaryText
+        elide: Text.ElideMiddle
+        Layout.maximumWidth: row.width * 0.6
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A section of a settings-style form: a header, its rows on a rounded card, and an optional
+// footer below the card. Rows are laid out in a column and fill its width.
+ColumnLayout {
+    id: section
+
+    property string title
+    default property alias rows: card.data
+    property alias footer: footerColumn.data
+
+    spacing: 6
+
+    Label {
+        Layout.leftMargin: 16
+        Layout.fillWidth: true
+        text: section.title
+        font: Theme.footnote
+        color: Theme.secondaryText
+        visible: text !== ""
+        Accessible.role: Accessible.Heading
+    }
+
+    Pane {
+        Layout.fillWidth: true
+        padding: 0
+        topPadding: 4
+        bottomPadding: 4
+        background: Rectangle {
+            radius: 10
+            color: Theme.dark ? Theme.secondaryBackground : Theme.background
+        }
+
+        ColumnLayout {
+            id: card
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
+        }
+    }
+
+    ColumnLayout {
+        id: footerColumn
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.fillWidth: true
+        spacing: 6
+        visible: children.length > 0
+    }
+}

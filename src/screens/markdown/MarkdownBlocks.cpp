@@ -1,0 +1,187 @@
+#include "MarkdownBlocks.h"
+
+#include "markdown/InlineMarkdown.h"
+#include "markdown/InlineText.h"
+#include "markdown/Markdown.h"
+
+#include <QCoreApplication>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Inline
+{
+    QString display;
+    bool rich = false;
+    QString accessibleText;
+};
+
+Inline inlineContent(const QString &markdown)
+{
+    const QList<Markdown::InlineSpan> spans = Markdown::inlineSpans(markdown);
+    Inline content;
+    bool styled = false;
+    for (const Markdown::InlineSpan &span : spans) {
+        content.accessibleText += span.text;
+        styled = styled || span.styles || !span.link.isEmpty();
+    }
+    if (styled) {
+        content.display = inlineText(markdown);
+        content.rich = true;
+    } else {
+        content.display = content.accessibleText;
+    }
+    return content;
+}
+
+QVariantMap cell(const QString &markdown)
+{
+    const Inline content = inlineContent(markdown);
+    return {{u"displayText"_s, content.display},
+            {u"rich"_s, content.rich},
+            {u"accessibleText"_s, content.accessibleText}};
+}
+
+// What a screen reader says for a marker: task boxes are read as words, bullets not at all,
+// numbers as they are.
+QString accessibleMarker(const QString &marker)
+{
+    if (marker == u"\u2022")
+        return {};
+    if (marker == u"\u2610")
+        //: read by a screen reader before an open item of a task list
+        return QCoreApplication::translate("MarkdownBlocks", "To do:");
+    if (marker.startsWith(u'\u2611'))
+        //: read by a screen reader before a finished item of a task list
+        return QCoreApplication::translate("MarkdownBlocks", "Done:");
+    return marker;
+}
+
+struct RowMaker
+{
+    MarkdownBlocks::Row operator()(const Markdown::Paragraph &paragraph) const
+    {
+        return textRow(u"paragraph"_s, paragraph.text);
+    }
+    MarkdownBlocks::Row operator()(const Markdown::Heading &heading) const
+    {
+        MarkdownBlocks::Row row = textRow(u"heading"_s, heading.text);
+        row.level = heading.level;
+        return row;
+    }
+    MarkdownBlocks::Row operator()(const Markdown::Quote &quote) const
+    {
+        return textRow(u"quote"_s, quote.text);
+    }
+    MarkdownBlocks::Row operator()(const Markdown::List &list) const
+    {
+        MarkdownBlocks::Row row{u"list"_s};
+        row.items.reserve(list.items.size());
+        for (const Markdown::ListItem &item : list.items) {
+            QVariantMap entry = cell(item.text);
+            entry.insert(u"marker"_s, item.marker);
+            entry.insert(u"accessibleMarker"_s, accessibleMarker(item.marker));
+            entry.insert(u"level"_s, item.level);
+            row.items.append(entry);
+        }
+        return row;
+    }
+    MarkdownBlocks::Row operator()(const Markdown::Code &code) const
+    {
+        MarkdownBlocks::Row row{u"code"_s};
+        row.language = code.language;
+        row.code = code.code;
+        return row;
+    }
+    MarkdownBlocks::Row operator()(const Markdown::Table &table) const
+    {
+        MarkdownBlocks::Row row{u"table"_s};
+        const qsizetype columns = table.header.size();
+        row.columns = int(columns);
+        row.cells.reserve(columns * (table.rows.size() + 1));
+        for (const QString &header : table.header)
+            row.cells.append(cell(header));
+        for (const QStringList &cells : table.rows) {
+            for (qsizetype k = 0; k < columns; ++k)
+                row.cells.append(cell(cells.value(k)));
+        }
+        return row;
+    }
+    MarkdownBlocks::Row operator()(const Markdown::Rule &) const { return {u"rule"_s}; }
+
+    static MarkdownBlocks::Row textRow(const QString &kind, const QString &markdown)
+    {
+        const Inline content = inlineContent(markdown);
+        MarkdownBlocks::Row row{kind};
+        row.display = content.display;
+        row.rich = content.rich;
+        row.accessibleText = content.accessibleText;
+        return row;
+    }
+};
+
+} // namespace
+
+QList<MarkdownBlocks::Row> MarkdownBlocks::rows(const QString &markdown)
+{
+    const QList<Markdown::Block> blocks = Markdown::parse(markdown);
+    QList<Row> rows;
+    rows.reserve(blocks.size());
+    for (const Markdown::Block &block : blocks)
+        rows.append(std::visit(RowMaker{}, block));
+    return rows;
+}
+
+void MarkdownBlocks::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    beginResetModel();
+    m_rows = rows(text);
+    endResetModel();
+    emit textChanged();
+}
+
+int MarkdownBlocks::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MarkdownBlocks::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case KindRole: return row.kind;
+    case DisplayRole: return row.display;
+    case RichRole: return row.rich;
+    case AccessibleTextRole: return row.accessibleText;
+    case LevelRole: return row.level;
+    case LanguageRole: return row.language;
+    case CodeRole: return row.code;
+    case ItemsRole: return row.items;
+    case ColumnsRole: return row.columns;
+    case CellsRole: return row.cells;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> MarkdownBlocks::roleNames() const
+{
+    return {
+        {KindRole, "kind"},
+        {DisplayRole, "displayText"},
+        {RichRole, "rich"},
+        {AccessibleTextRole, "accessibleText"},
+        {LevelRole, "level"},
+        {LanguageRole, "language"},
+        {CodeRole, "code"},
+        {ItemsRole, "items"},
+        {ColumnsRole, "columns"},
+        {CellsRole, "cells"},
+    };
+}

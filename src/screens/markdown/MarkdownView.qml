@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import Qt.labs.qmlmodels
+import Tovanir.Common
+import Tovanir.Markdown
+
+// A reply's Markdown as a column of blocks, 12 apart, each drawn by the delegate of its kind.
+// Give it a width; its height follows. The text is parsed once per change (MarkdownBlocks), and
+// every piece of text is selectable and read by screen readers.
+Column {
+    id: view
+
+    required property string text
+
+    spacing: 12
+
+    Repeater {
+        model: MarkdownBlocks {
+            text: view.text
+        }
+
+        delegate: DelegateChooser {
+            role: "kind"
+
+            DelegateChoice {
+                roleValue: "paragraph"
+                BlockText {
+                    width: view.width
+                }
+            }
+
+            DelegateChoice {
+                roleValue: "heading"
+                BlockText {
+                    required property int level
+
+                    width: view.width
+                    topPadding: level <= 2 ? 4 : 0
+                    font.pixelSize: (level === 1 ? Theme.title2 : level === 2 ? Theme.title3
+                                     : level === 3 ? Theme.headline : Theme.subheadline).pixelSize
+                    font.weight: level === 3 ? Theme.headline.weight : Font.Bold
+                    Accessible.role: Accessible.Heading
+                }
+            }
+
+            DelegateChoice {
+                roleValue: "quote"
+                Row {
+                    id: quote
+
+                    required property string displayText
+                    required property bool rich
+                    required property string accessibleText
+
+                    width: view.width
+                    spacing: 10
+
+                    Rectangle {
+                        width: 3
+                        height: quoteText.height
+                        radius: 1.5
+                        color: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.4)
+                    }
+                    BlockText {
+                        id: quoteText
+                        width: quote.width - 13
+                        displayText: quote.displayText
+                        rich: quote.rich
+                        accessibleText: quote.accessibleText
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+
+            DelegateChoice {
+                roleValue: "list"
+                ListBlockView {
+                    width: view.width
+                }
+            }
+
+            DelegateChoice {
+                roleValue: "code"
+                CodeBlockView {
+                    width: view.width
+                }
+            }
+
+            DelegateChoice {
+                roleValue: "table"
+                TableBlockView {
+                    width: view.width
+                }
+            }
+
+            DelegateChoice {
+                roleValue: "rule"
+                Rectangle {
+                    width: view.width
+                    height: 1
+                    color: Theme.separator
+                    Accessible.role: Accessible.Separator
+                    Accessible.name: qsTr("Divider")
+                }
+            }
+        }
+    }
+}

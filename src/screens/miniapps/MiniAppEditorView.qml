@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tovanir.Common
+import Tovanir.MiniApps
+
+// The editor of one mini app, or of a new one, as a sheet. Each opening starts from the mini
+// app as it is stored at that moment; edits reach the store only through Save.
+Sheet {
+    id: sheet
+
+    // The mini app to edit; "" for a new one.
+    property string appId
+    // After a save, with the mini app's id.
+    signal saved(string appId)
+
+    dismissable: !editor.hasChanges
+    onClosed: destroy()
+
+    MiniAppEditor {
+        id: editor
+        appId: sheet.appId
+    }
+
+    function cancel() {
+        if (editor.hasChanges)
+            discardDialog.open()
+        else
+            close()
+    }
+
+    function save() {
+        if (!editor.canSave)
+            return
+        const id = editor.save()
+        close()
+        saved(id)
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Save]
+        enabled: sheet.opened
+        onActivated: sheet.save()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        SheetHeader {
+            Layout.fillWidth: true
+            title: editor.isNew ? qsTr("New mini app") : qsTr("Edit mini app")
+            leading: ToolButton {
+                objectName: "editorCancel"
+                text: qsTr("Cancel")
+                onClicked: sheet.cancel()
+            }
+            ToolButton {
+                objectName: "editorSave"
+                text: qsTr("Save")
+                font.weight: Font.DemiBold
+                enabled: editor.canSave
+                onClicked: sheet.save()
+            }
+        }
+
+        Flickable {
+            id: flick
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentHeight: form.implicitHeight + 40
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: form
+                x: 16
+                y: 20
+                width: flick.width - 32
+                spacing: 22
+
+                FormSection {
+                    header: qsTr("Name")
+                    TextField {
+                        objectName: "nameField"
+                        Layout.fillWidth: true
+                        text: editor.name
+                        placeholderText: qsTr("Mini app")
+                        Accessible.name: qsTr("Name")
+                        onTextEdited: editor.name = text
+                    }
+                }
+
+                FormSection {
+                    header: qsTr("Prompt")
+                    footer: qsTr("Write [[[question]]] wherever you want to be asked something: your answer goes right after it.")
+
+                    ScrollView {
+                        id: promptScroll
+                        contentWidth: availableWidth
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Math.max(180, Math.min(promptArea.implicitHeight, 360))
+
+                        TextArea {
+                            id: promptArea
+                            objectName: "promptArea"
+                            text: editor.prompt
+                            wrapMode: TextEdit.Wrap
+                            font: Theme.body
+                            Accessible.name: qsTr("Prompt")
+                            onTextChanged: if (text !== editor.prompt) editor.prompt = text
+
+                            // A question added from the dialog lands in the text too.
+                            Connections {
+                                target: editor
+                                function onPromptChanged() {
+                                    if (promptArea.text !== editor.prompt)
+                                        promptArea.text = editor.prompt
+                                }
+                            }
+
+                            Label {
+                                visible: promptArea.length === 0
+                                x: promptArea.leftPadding + 5
+                                y: promptArea.topPadding + 8 - 8
+                                text: qsTr("Write a cover letter for this job:\n[[[Job posting]]]\nIn this tone:\n[[[Tone]]]")
+                                font: Theme.body
+                                color: Theme.tertiaryText
+                                Accessible.ignored: true
+                            }
+                        }
+                    }
+                    Button {
+                        objectName: "addQuestion"
+                        text: qsTr("Add question")
+                        flat: true
+                        icon.width: 0
+                        onClicked: {
+                            questionField.text = ""
+                            questionDialog.open()
+                        }
+                    }
+                }
+
+                FormSection {
+                    objectName: "questionsSection"
+                    header: qsTr("Questions")
+
+                    Repeater {
+                        model: editor.questions
+                        delegate: RowLayout {
+                            required property string modelData
+                            spacing: 10
+                            Layout.fillWidth: true
+                            Icon {
+                                symbol: "questionmark.bubble"
+                                color: Theme.accent
+                            }
+                            Label {
+                                objectName: "question-" + modelData
+                                text: modelData
+                                font: Theme.body
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                        }
+                    }
+                    Label {
+                        objectName: "noQuestions"
+                        visible: editor.questions.length === 0
+                        text: qsTr("No questions yet: it will be sent as it is.")
+                        color: Theme.secondaryText
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+
+                FormSection {
+                    header: qsTr("Files and images")
+                    footer: qsTr("Fields to add files or images when running it. Each one is sent with its title.")
+
+                    Repeater {
+                        objectName: "fieldRows"
+                        model: editor.inputs.length
+                        delegate: RowLayout {
+                            id: fieldRow
+                            required property int index
+                            readonly property var field: editor.inputs[index] ?? ({})
+                            spacing: 8
+                            Layout.fillWidth: true
+
+                            ComboBox {
+                                objectName: "fieldKind-" + fieldRow.index
+                                model: [qsTr("Image"), qsTr("File")]
+                                currentIndex: fieldRow.field.kind === "file" ? 1 : 0
+                                Accessible.name: qsTr("Kind")
+                                onActivated: (i) => editor.setFieldKind(fieldRow.index, i === 1 ? "file" : "image")
+                            }
+                            TextField {
+                                objectName: "fieldTitle-" + fieldRow.index
+                                Layout.fillWidth: true
+                                text: fieldRow.field.title ?? ""
+                                placeholderText: qsTr("Title or question")
+                                Accessible.name: qsTr("Title or question")
+                                onTextEdited: editor.setFieldTitle(fieldRow.index, text)
+                            }
+                            ToolButton {
+                                objectName: "removeField-" + fieldRow.index
+                                text: Symbols.glyph("trash")
+                                font.family: Symbols.family
+                                font.pixelSize: 20
+                                Material.foreground: Theme.red
+                                Accessible.name: qsTr("Remove field")
+                                ToolTip.visible: hovered
+                                ToolTip.text: Accessible.name
+                                onClicked: editor.removeField(fieldRow.index)
+                            }
+                        }
+                    }
+                    Button {
+                        id: addField
+                        objectName: "addField"
+                        text: qsTr("Add field")
+                        flat: true
+                        icon.width: 0
+                        onClicked: addFieldMenu.open()
+                        Menu {
+                            id: addFieldMenu
+                            objectName: "addFieldMenu"
+                            y: addField.height
+                            MenuItem {
+                                objectName: "addImageField"
+                                text: qsTr("Image")
+                                onTriggered: editor.addField("image")
+                            }
+                            MenuItem {
+                                objectName: "addFileField"
+                                text: qsTr("File")
+                                onTriggered: editor.addField("file")
+                            }
+                        }
+                    }
+                }
+
+                FormSection {
+                    visible: !editor.isNew
+                    Button {
+                        objectName: "editorDelete"
+                        text: qsTr("Delete mini app")
+                        flat: true
+                        icon.width: 0
+                        Material.foreground: Theme.red
+                        onClicked: deleteDialog.open()
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: questionDialog
+        objectName: "addQuestionDialog"
+        title: qsTr("Add question")
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(420, sheet.width - 40)
+        standardButtons: Dialog.NoButton
+        onOpened: questionField.forceActiveFocus()
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+            Label {
+                text: qsTr("It is asked every time the mini app runs, and the answer goes right after it in the prompt.")
+                wrapMode: Text.Wrap
+                color: Theme.secondaryText
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            TextField {
+                id: questionField
+                objectName: "questionField"
+                placeholderText: qsTr("Question")
+                Accessible.name: qsTr("Question")
+                Layout.fillWidth: true
+                onAccepted: questionDialog.accept()
+            }
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "questionCancel"
+                text: qsTr("Cancel")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                id: questionAdd
+                objectName: "questionAdd"
+                text: qsTr("Add")
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: editor.addQuestion(questionField.text)
+    }
+
+    ConfirmDialog {
+        id: discardDialog
+        objectName: "discardDialog"
+        title: qsTr("Discard your changes?")
+        actionText: qsTr("Discard changes")
+        onConfirmed: sheet.close()
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "editorDeleteDialog"
+        title: qsTr("Delete this mini app? Its last result will be deleted too.")
+        actionText: qsTr("Delete mini app")
+        onConfirmed: {
+            editor.deleteApp()
+            sheet.close()
+        }
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Tovanir.Common
+
+// The mini app's badge: a rounded square in the accent colour with the sparkles symbol.
+Rectangle {
+    implicitWidth: 40
+    implicitHeight: 40
+    radius: 10
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: Qt.lighter(Theme.accent, 1.25) }
+        GradientStop { position: 1.0; color: Theme.accent }
+    }
+
+    Icon {
+        anchors.centerIn: parent
+        symbol: "sparkles"
+        color: Theme.textOnAccent
+        size: 22
+    }
+}

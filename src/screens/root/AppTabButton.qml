@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Tovanir.Common
+
+// A tab of the bottom tab bar: its symbol above its label.
+TabButton {
+    id: button
+
+    required property string symbol
+
+    Accessible.name: text
+    contentItem: Column {
+        spacing: 2
+
+        Icon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            symbol: button.symbol
+            size: 24
+            color: button.checked ? Theme.accent : Theme.secondaryText
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: button.text
+            font: Theme.caption
+            color: button.checked ? Theme.accent : Theme.secondaryText
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tovanir.Common
+import Tovanir.MiniApps
+import Tovanir.Root
+import Tovanir.Settings
+
+// The three tabs under a bottom tab bar, each keeping its state while another is shown.
+// Showing them runs the start-up procedure; the window coming to the foreground resumes what
+// was pending.
+Item {
+    id: tabs
+    objectName: "appTabs"
+
+    SelectedTab {
+        id: selected
+    }
+
+    Component.onCompleted: App.startUp()
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive)
+                App.becameActive()
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+1"
+        onActivated: selected.tab = AppTab.Chat
+    }
+    Shortcut {
+        sequence: "Ctrl+2"
+        onActivated: selected.tab = AppTab.MiniApps
+    }
+    Shortcut {
+        sequence: "Ctrl+3"
+        onActivated: selected.tab = AppTab.Settings
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        StackLayout {
+            objectName: "tabPages"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: selected.tab
+
+            ComingView {
+                title: qsTr("Chat")
+            }
+            MiniAppsTab {}
+            SettingsView {}
+        }
+
+        TabBar {
+            id: bar
+            objectName: "tabBar"
+            Layout.fillWidth: true
+            position: TabBar.Footer
+            currentIndex: selected.tab
+            onCurrentIndexChanged: selected.tab = currentIndex
+
+            AppTabButton {
+                text: qsTr("Chat")
+                symbol: "bubble.left.and.bubble.right"
+            }
+            AppTabButton {
+                text: qsTr("Mini apps")
+                symbol: "sparkles"
+            }
+            AppTabButton {
+                text: qsTr("Settings")
+                symbol: "gearshape"
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Tovanir.Common
+import Tovanir.Settings
+
+// The window's content: the onboarding screen while no OpenAI key is stored, the tabs
+// otherwise. The tabs come back on the tab that was selected when the key was removed.
+Item {
+    id: root
+
+    // The Material colours on the content itself, so it looks the same in any window that
+    // hosts it (the app's, a test's).
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    Material.primary: Theme.accent
+    Material.background: Theme.background
+    Material.foreground: Theme.primaryText
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: SettingsStore.apiKey === "" ? onboarding : tabs
+    }
+
+    Component {
+        id: onboarding
+        OnboardingView {}
+    }
+
+    Component {
+        id: tabs
+        AppTabs {}
+    }
+}

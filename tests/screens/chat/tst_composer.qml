@@ -1,0 +1,205 @@
+import QtQuick
+import QtTest
+import Tovanir.Chat
+import Tovanir.Common
+import Tovanir.Testing
+
+// The composer's rules on the real chat store: when sending is allowed, what attaching and
+// removing photos leaves in the blob folder, problems, and dictation from the virtual microphone.
+TestCase {
+    id: test
+    name: "Composer"
+    width: 520
+    height: 860
+    visible: true
+    when: windowShown
+
+    Component {
+        id: chatView
+        ChatView {
+            anchors.fill: parent
+        }
+    }
+
+    function init() {
+        Testing.resetStandIn()
+        Testing.storeAPIKey("sk-standin")
+        App.startUp()
+        tryVerify(() => ChatStore.loaded)
+    }
+
+    function cleanup() {
+        Testing.newChat()
+        Testing.removeAPIKey()
+        Testing.removeGroqKey()
+        Testing.clearClipboard()
+    }
+
+    function composerOf(view) {
+        return findChild(view, "composer").composer
+    }
+
+    function test_sendingConditions_data() {
+        return [
+            { tag: "empty", text: "", photos: 0, pending: false, sendable: false },
+            { tag: "only spaces and line breaks", text: "  \n\t ", photos: 0, pending: false, sendable: false },
+            { tag: "text", text: "Hello", photos: 0, pending: false, sendable: true },
+            { tag: "a photo and blank text", text: " \n", photos: 1, pending: false, sendable: true },
+            { tag: "a reply under way", text: "Hello", photos: 0, pending: true, sendable: false },
+        ]
+    }
+
+    function test_sendingConditions(data) {
+        if (data.pending)
+            Testing.script({ pollsUntilDone: 100000 })
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        if (data.pending) {
+            composer.text = "first"
+            verify(composer.send())
+            tryVerify(() => findChild(view, "stopButton").visible)
+        }
+        for (let i = 0; i < data.photos; ++i)
+            composer.attachFiles([Testing.writePicture("photo" + i + ".png", 300, 200)])
+        tryVerify(() => composer.attachments.every(a => a.fileName !== ""), 5000)
+        findChild(view, "messageField").text = data.text
+        compare(composer.canSend, data.sendable)
+        compare(findChild(view, "sendButton").enabled && findChild(view, "sendButton").visible, data.sendable)
+        if (!data.sendable)
+            return
+        const before = ChatStore.loaded ? findChild(view, "messageList").count : 0
+        mouseClick(findChild(view, "sendButton"))
+        tryCompare(findChild(view, "messageList"), "count", before + 2)
+        compare(composer.text, "")
+        compare(composer.attachments.length, 0)
+        const sent = findChild(view, "messageList").itemAtIndex(before).message
+        compare(sent.text, data.text.trim())
+        compare(sent.photos.length, data.photos)
+    }
+
+    function test_enterSendsAndShiftEnterStartsANewLine() {
+        const view = createTemporaryObject(chatView, test)
+        const field = findChild(view, "messageField")
+        field.forceActiveFocus()
+        keyClick(Qt.Key_H)
+        keyClick(Qt.Key_I)
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        keyClick(Qt.Key_O)
+        compare(field.text, "hi\no")
+        keyClick(Qt.Key_Return)
+        tryCompare(findChild(view, "messageList"), "count", 2)
+        compare(findChild(view, "messageList").itemAtIndex(0).message.text, "hi\no")
+        compare(field.text, "")
+    }
+
+    function test_aPhotoBeingPreparedBlocksSendingAndThePlaceholderShows() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        composer.text = "Look"
+        composer.attachFiles([Testing.writePicture("large.png", 4000, 3000)])
+        compare(composer.attachments.length, 1)
+        compare(composer.attachments[0].fileName, "", "a placeholder while the photo is prepared")
+        verify(!composer.canSend)
+        verify(findChild(view, "attachmentStrip").visible)
+        tryVerify(() => composer.attachments[0].fileName !== "", 10000)
+        verify(composer.canSend)
+        Testing.screenshot(view, "composer-attachments")
+    }
+
+    function test_removingAPlaceholderWhilePreparedLeavesNoBlob() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        const before = Testing.blobNames()
+        composer.attachFiles([Testing.writePicture("big.png", 4000, 3000)])
+        const id = composer.attachments[0].id
+        mouseClick(findChild(findChild(view, "attachmentStrip"), "removePhoto"))
+        tryVerify(() => composer.attachments.length === 0)
+        // Preparing a photo of that size takes well under this.
+        wait(3000)
+        compare(Testing.blobNames(), before)
+    }
+
+    function test_removingAFinishedPhotoDeletesItsBlob() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        composer.attachFiles([Testing.writePicture("small.jpg", 200, 150)])
+        tryVerify(() => composer.attachments[0].fileName !== "", 5000)
+        verify(Testing.blobNames().indexOf(composer.attachments[0].fileName) >= 0)
+        mouseClick(findChild(findChild(view, "attachmentStrip"), "removePhoto"))
+        tryVerify(() => Testing.blobNames().length === 0)
+    }
+
+    function test_anUnreadablePhotoIsDroppedWithAProblemAndTheOthersGoThrough() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        composer.attachFiles([Testing.writePicture("broken.png.txt", 0, 0), Testing.writePicture("fine.png", 120, 90)])
+        tryCompare(composer, "problem", "Couldn't read that photo.", 5000)
+        tryVerify(() => composer.attachments.length === 1 && composer.attachments[0].fileName !== "", 5000)
+    }
+
+    function test_pasteAttachesTheClipboardPicture() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        Testing.clearClipboard()
+        composer.pasteImage()
+        compare(composer.problem, "There is no image to paste.")
+        Testing.putPictureOnClipboard(64, 48)
+        findChild(view, "messageField").forceActiveFocus()
+        keySequence(StandardKey.Paste)
+        compare(composer.attachments.length, 1)
+        tryVerify(() => composer.attachments[0].fileName !== "", 5000)
+        verify(Testing.blobNames().indexOf(composer.attachments[0].fileName) >= 0)
+    }
+
+    function test_aNewerProblemStaysItsFullFourSeconds() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        composer.showProblem("First")
+        wait(2000)
+        composer.showProblem("Second")
+        wait(2500)
+        compare(composer.problem, "Second", "the first one's timer leaves it alone")
+        verify(findChild(view, "problemBanner").visible)
+        tryCompare(composer, "problem", "", 2500)
+        tryVerify(() => !findChild(view, "problemBanner").visible)
+    }
+
+    function test_dictationWithoutAGroqKeyAsksForOne() {
+        const view = createTemporaryObject(chatView, test)
+        mouseClick(findChild(view, "dictateButton"))
+        const alert = findChild(view, "groqKeyAlert")
+        tryVerify(() => alert.opened)
+        compare(composerOf(view).dictation.phase, Dictation.Idle)
+        alert.reject()
+    }
+
+    function test_dictationAppendsTheHeardWords_data() {
+        return [
+            { tag: "after a word", text: "Note:", expected: "Note: This is a dictated message." },
+            { tag: "after a space", text: "Note: ", expected: "Note: This is a dictated message." },
+            { tag: "into an empty field", text: "", expected: "This is a dictated message." },
+        ]
+    }
+
+    function test_dictationAppendsTheHeardWords(data) {
+        Testing.storeGroqKey("gsk_standin")
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        composer.text = data.text
+        mouseClick(findChild(view, "dictateButton"))
+        tryCompare(composer.dictation, "phase", Dictation.Recording, 10000)
+        verify(findChild(view, "recordingBox").visible)
+        verify(!findChild(view, "messageFieldBox").visible)
+        verify(!composer.canSend, "no sending while recording")
+        compare(findChild(view, "dictateButton").Accessible.name, "Transcribe")
+        if (!Testing.speak("please remind me to buy milk"))
+            skip("needs the virtual microphone of scripts/test-session")
+        tryVerify(() => composer.dictation.seconds >= 2, 8000)
+        verify(/^0:0[2-9]$/.test(findChild(view, "recordingClock").text), findChild(view, "recordingClock").text)
+        if (data.tag === "after a word")
+            Testing.screenshot(view, "composer-recording")
+        mouseClick(findChild(view, "dictateButton"))
+        tryCompare(composer.dictation, "phase", Dictation.Idle, 15000)
+        compare(composer.text, data.expected)
+    }
+}
