@@ -117,3 +117,14 @@ std::optional<StoredFile> StoredFile::read(JsonReader &json)
     }
     return StoredFile{*name, *mimeType};
 }
+
+SharedBytes StoredFile::mappedData() const
+{
+    if (!isBlobName(name))
+        throw BlobError(u"Not a blob name."_s);
+    QString error;
+    std::optional<SharedBytes> bytes = SharedBytes::mapFile(path(), &error);
+    if (!bytes)
+        throw BlobError(error);
+    return *std::move(bytes);
+}
