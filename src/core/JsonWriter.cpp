@@ -128,6 +128,8 @@ void adviseHugePages(char *data, qsizetype size)
 
 JsonWriter::JsonWriter(qsizetype expectedSize)
 {
+    if (expectedSize <= 0)
+        return;
     m_out.reserve(expectedSize);
     adviseHugePages(m_out.data(), m_out.capacity());
 }
