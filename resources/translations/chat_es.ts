@@ -22,10 +22,6 @@
         <source>Start a new chat? This conversation will be deleted.</source>
         <translation>¿Empezar un chat nuevo? Esta conversación se eliminará.</translation>
     </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
 </context>
 <context>
     <name>Composer</name>

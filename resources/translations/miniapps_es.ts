@@ -141,7 +141,10 @@ Con este tono:
     </message>
     <message numerus="yes">
         <source>%n questions</source>
-        <translation><numerusform>%n pregunta</numerusform><numerusform>%n preguntas</numerusform></translation>
+        <translation>
+            <numerusform>%n pregunta</numerusform>
+            <numerusform>%n preguntas</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 image</source>
@@ -149,7 +152,10 @@ Con este tono:
     </message>
     <message numerus="yes">
         <source>%n images</source>
-        <translation><numerusform>%n imagen</numerusform><numerusform>%n imágenes</numerusform></translation>
+        <translation>
+            <numerusform>%n imagen</numerusform>
+            <numerusform>%n imágenes</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 file</source>
@@ -157,7 +163,10 @@ Con este tono:
     </message>
     <message numerus="yes">
         <source>%n files</source>
-        <translation><numerusform>%n archivo</numerusform><numerusform>%n archivos</numerusform></translation>
+        <translation>
+            <numerusform>%n archivo</numerusform>
+            <numerusform>%n archivos</numerusform>
+        </translation>
     </message>
     <message>
         <source> · </source>

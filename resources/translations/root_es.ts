@@ -32,13 +32,6 @@
     </message>
 </context>
 <context>
-    <name>ComingView</name>
-    <message>
-        <source>This screen is coming in a later version.</source>
-        <translation>Esta pantalla llegará en una versión posterior.</translation>
-    </message>
-</context>
-<context>
     <name>Main</name>
     <message>
         <source>Tovanir Chat</source>

@@ -21,7 +21,7 @@ void copyIntoLibrary(const StoredFile &file)
     } catch (const BlobError &) {
         throw PhotoLibraryError(PhotoLibraryError::Kind::Unreadable);
     }
-    if (!writeFileAtomically(QDir(folder).filePath(file.name), bytes))
+    if (writeFileAtomically(QDir(folder).filePath(file.name), bytes))
         throw PhotoLibraryError(PhotoLibraryError::Kind::Denied);
 }
 

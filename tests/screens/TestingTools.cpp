@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QUuid>
 
 TestingTools::TestingTools(StandIn &standIn, TovanirChatApp &app, QObject *parent)
@@ -131,6 +132,8 @@ void TestingTools::storeGroqKey(const QString &key) const { QCoro::waitFor(m_app
 
 void TestingTools::newChat() const
 {
+    // A reply still under way (a test may leave one that never ends) is stopped first.
+    m_app.chat()->stop();
     QCoro::waitFor(m_app.chat()->waitUntilIdle());
     m_app.chat()->newChat();
 }
@@ -186,6 +189,8 @@ void TestingTools::screenshot(QQuickItem *item, const QString &name) const
         ? QStringLiteral("dark") : QStringLiteral("light");
     const QString language = QLocale().uiLanguages().value(0).left(2);
     QDir().mkpath(folder);
+    // Layouts settle in polish passes: a picture taken before them shows the last frame's places.
+    QQuickTest::qWaitForPolish(item->window());
     item->window()->grabWindow().save(
         QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, scheme, language)));
 }

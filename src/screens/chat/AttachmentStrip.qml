@@ -57,6 +57,11 @@ ListView {
             width: 24
             height: 24
             padding: 0
+            // The style's insets would shrink the circle inside its 24 pixels.
+            topInset: 0
+            bottomInset: 0
+            leftInset: 0
+            rightInset: 0
             Accessible.name: qsTr("Remove photo")
             // Later: removing the attachment destroys this delegate, which must not happen
             // inside its own click.

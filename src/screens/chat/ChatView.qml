@@ -25,6 +25,8 @@ Page {
     background: Rectangle { color: Theme.background }
 
     header: ToolBar {
+        // Its items are anchored, so they give it no height of their own.
+        implicitHeight: 52
         background: Rectangle {
             color: Theme.background
             Rectangle {
@@ -150,33 +152,12 @@ Page {
         }
     }
 
-    Dialog {
+    ConfirmationDialog {
         id: newChatDialog
         objectName: "newChatDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 360)
-        modal: true
         title: qsTr("Start a new chat? This conversation will be deleted.")
-
-        footer: DialogButtonBox {
-            Button {
-                text: qsTr("Cancel")
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "confirmNewChat"
-                text: qsTr("New chat")
-                flat: true
-                Material.foreground: Theme.red
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: {
-                    actions.newChat()
-                    newChatDialog.close()
-                }
-            }
-        }
+        actionText: qsTr("New chat")
+        onConfirmed: actions.newChat()
     }
 
     ImageViewer {

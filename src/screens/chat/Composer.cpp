@@ -181,7 +181,9 @@ QCoro::Task<> Composer::prepare(QList<Source> sources, CancelToken token)
     for (const Source &source : sources) {
         std::optional<StoredFile> file;
         try {
-            file = co_await runInBackground(StorePhoto{source.file, source.bytes});
+            // Named: GCC 12 destroys a braced temporary inside a co_await expression twice.
+            StorePhoto store{source.file, source.bytes};
+            file = co_await runInBackground(std::move(store));
         } catch (...) {
         }
         if (token.isCancelled()) {

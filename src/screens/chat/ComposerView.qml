@@ -344,36 +344,13 @@ Pane {
         onPicked: picture => composer.attachPicture(picture)
     }
 
-    Dialog {
+    ConfirmationDialog {
         id: groqKeyAlert
         objectName: "groqKeyAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 360)
-        modal: true
         title: qsTr("Dictation needs a Groq API key")
-
-        Label {
-            width: groqKeyAlert.availableWidth
-            wrapMode: Text.Wrap
-            text: qsTr("Add your Groq API key in Settings to dictate messages.")
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                text: qsTr("Cancel")
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "openSettingsButton"
-                text: qsTr("Open Settings")
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
-        onAccepted: view.openSettings()
+        message: qsTr("Add your Groq API key in Settings to dictate messages.")
+        actionText: qsTr("Open Settings")
+        destructive: false
+        onConfirmed: view.openSettings()
     }
 }

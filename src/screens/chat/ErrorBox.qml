@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 
@@ -55,7 +56,8 @@ Rectangle {
                 visible: box.authError
                 text: qsTr("Update API key")
                 font: Theme.subheadline
-                flat: false
+                flat: true
+                Material.foreground: Theme.accent
                 onClicked: box.updateKey()
             }
             Button {

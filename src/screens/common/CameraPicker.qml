@@ -5,7 +5,8 @@ import QtMultimedia
 
 // The camera shown full screen: a live picture with a shutter button; a taken picture is
 // handed to picked and the camera closes. Offered only where a video input exists
-// (MediaDevices.videoInputs).
+// (MediaDevices.videoInputs). The capture pipeline exists only while the camera shows, so a
+// screen that merely offers it starts no media framework.
 Popup {
     id: picker
 
@@ -19,57 +20,60 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: "black" }
 
-    CaptureSession {
-        camera: Camera {
-            active: picker.visible
-        }
-        imageCapture: ImageCapture {
-            id: capture
-            onImageCaptured: (requestId, preview) => {
-                picker.picked(preview)
-                picker.close()
-            }
-        }
-        videoOutput: output
-    }
+    contentItem: Loader {
+        active: picker.visible
+        sourceComponent: ColumnLayout {
+            spacing: 0
 
-    contentItem: ColumnLayout {
-        spacing: 0
-
-        VideoOutput {
-            id: output
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 16
-
-            Button {
-                text: qsTr("Cancel")
-                onClicked: picker.close()
-            }
-            Item { Layout.fillWidth: true }
-            RoundButton {
-                objectName: "takePicture"
-                implicitWidth: 64
-                implicitHeight: 64
-                enabled: capture.readyForCapture
-                Accessible.name: qsTr("Take Photo")
-                icon.width: 0
-                onClicked: capture.capture()
-                contentItem: Icon {
-                    symbol: "camera"
-                    color: "black"
+            CaptureSession {
+                camera: Camera {
+                    active: true
                 }
-                background: Rectangle {
-                    radius: width / 2
-                    color: "white"
+                imageCapture: ImageCapture {
+                    id: capture
+                    onImageCaptured: (requestId, preview) => {
+                        picker.picked(preview)
+                        picker.close()
+                    }
                 }
+                videoOutput: output
             }
-            Item { Layout.fillWidth: true }
-            Item { implicitWidth: 80 }
+
+            VideoOutput {
+                id: output
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 16
+
+                Button {
+                    text: qsTr("Cancel")
+                    onClicked: picker.close()
+                }
+                Item { Layout.fillWidth: true }
+                RoundButton {
+                    objectName: "takePicture"
+                    implicitWidth: 64
+                    implicitHeight: 64
+                    enabled: capture.readyForCapture
+                    Accessible.name: qsTr("Take Photo")
+                    icon.width: 0
+                    onClicked: capture.capture()
+                    contentItem: Icon {
+                        symbol: "camera"
+                        color: "black"
+                    }
+                    background: Rectangle {
+                        radius: width / 2
+                        color: "white"
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                Item { implicitWidth: 80 }
+            }
         }
     }
 }

@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// Asks before something that cannot be undone: the question as the title, a red button that
-// does it and Cancel. Escape and a click outside cancel.
+// Asks before an action: the question as the title, an optional message below it, Cancel and
+// the button that does it, red when it cannot be undone. Escape and a click outside cancel.
 Dialog {
     id: dialog
 
     required property string actionText
+    property string message
+    property bool destructive: true
     signal confirmed
 
     modal: true
@@ -21,6 +23,15 @@ Dialog {
         wrapMode: Text.WordWrap
         padding: 24
         bottomPadding: 8
+        Accessible.role: Accessible.Heading
+    }
+
+    // The dialog sizes the message, so its wrapped height never feeds back into its width.
+    contentItem: Label {
+        text: dialog.message
+        visible: text !== ""
+        wrapMode: Text.WordWrap
+        color: Theme.secondaryText
     }
 
     footer: DialogButtonBox {
@@ -34,7 +45,7 @@ Dialog {
             objectName: "confirmButton"
             text: dialog.actionText
             flat: true
-            Material.foreground: Theme.red
+            Material.foreground: dialog.destructive ? Theme.red : Theme.accent
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }

@@ -20,16 +20,15 @@ RowLayout {
         text: row.label
         font: Theme.body
     }
-    // The stretch sits between the two, so the value keeps its natural width.
-    Item {
-        Layout.fillWidth: true
-    }
+    // The value takes the rest of the row, set against its trailing edge; only it gives way
+    // (eliding in the middle) when the row is too narrow for both.
     Label {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignRight
         text: row.value
         font.pixelSize: Theme.body.pixelSize
         font.family: row.monospaced ? Theme.monospaceFamily : Theme.body.family
         color: Theme.secondaryText
         elide: Text.ElideMiddle
-        Layout.maximumWidth: row.width * 0.6
     }
 }

@@ -10,6 +10,9 @@ ColumnLayout {
     property string title
     default property alias rows: card.data
     property alias footer: footerColumn.data
+    // Whether the footer shows. Set it when all of the footer's items can hide at once: a column
+    // whose items have all gone keeps the height they had.
+    property bool footerShown: true
 
     spacing: 6
 
@@ -47,6 +50,6 @@ ColumnLayout {
         Layout.rightMargin: 16
         Layout.fillWidth: true
         spacing: 6
-        visible: children.length > 0
+        visible: section.footerShown && children.length > 0
     }
 }

@@ -27,8 +27,10 @@ QCoro::Task<> ImageSaver::saveTask(QString fileName, CancelToken token)
 {
     setState(State::Saving);
     bool saved = true;
+    // Named: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    const StoredFile file{fileName, {}};
     try {
-        co_await PhotoLibrary::save(StoredFile{fileName, {}});
+        co_await PhotoLibrary::save(file);
     } catch (const std::exception &) {
         saved = false;
     }

@@ -226,6 +226,7 @@ Popup {
                 ToolButton {
                     objectName: "closeViewerButton"
                     text: qsTr("Close")
+                    font: Theme.body
                     Accessible.name: text
                     onClicked: viewer.close()
                 }

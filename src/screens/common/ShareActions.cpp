@@ -45,7 +45,9 @@ void ShareActions::copyImage(const QString &fileName) { copyImageTask(fileName);
 QCoro::Task<> ShareActions::copyImageTask(QString fileName)
 {
     QPointer self(this);
-    std::optional<QImage> image = co_await loadImage(StoredFile{fileName, {}});
+    // Named: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    const StoredFile file{fileName, {}};
+    std::optional<QImage> image = co_await loadImage(file);
     if (!self)
         co_return;
     if (image)
@@ -99,7 +101,7 @@ QCoro::Task<> ShareActions::writeTask(QString source, QByteArray text, QString p
                 return false;
             bytes = file.readAll();
         }
-        return !path.isEmpty() && writeFileAtomically(path, bytes);
+        return !path.isEmpty() && !writeFileAtomically(path, bytes);
     };
     const bool written = co_await runInBackground(std::move(write));
     if (!self)

@@ -19,15 +19,16 @@ QtObject {
     readonly property color tertiaryText: dark ? "#6E6E76" : "#A3A3A9"
     readonly property color separator: dark ? "#38383D" : "#D8D8DD"
 
-    readonly property font largeTitle: Qt.font({ pixelSize: 30, weight: Font.Bold })
-    readonly property font title2: Qt.font({ pixelSize: 21 })
-    readonly property font title3: Qt.font({ pixelSize: 19 })
-    readonly property font headline: Qt.font({ pixelSize: 15, weight: Font.DemiBold })
-    readonly property font body: Qt.font({ pixelSize: 15 })
-    readonly property font callout: Qt.font({ pixelSize: 14 })
-    readonly property font subheadline: Qt.font({ pixelSize: 14 })
-    readonly property font footnote: Qt.font({ pixelSize: 12.5 })
-    readonly property font caption: Qt.font({ pixelSize: 12 })
-    readonly property font caption2: Qt.font({ pixelSize: 11 })
+    // Text shows as written: a role also undoes the capitals the style puts on buttons.
+    readonly property font largeTitle: Qt.font({ pixelSize: 30, weight: Font.Bold, capitalization: Font.MixedCase })
+    readonly property font title2: Qt.font({ pixelSize: 21, capitalization: Font.MixedCase })
+    readonly property font title3: Qt.font({ pixelSize: 19, capitalization: Font.MixedCase })
+    readonly property font headline: Qt.font({ pixelSize: 15, weight: Font.DemiBold, capitalization: Font.MixedCase })
+    readonly property font body: Qt.font({ pixelSize: 15, capitalization: Font.MixedCase })
+    readonly property font callout: Qt.font({ pixelSize: 14, capitalization: Font.MixedCase })
+    readonly property font subheadline: Qt.font({ pixelSize: 14, capitalization: Font.MixedCase })
+    readonly property font footnote: Qt.font({ pixelSize: 12.5, capitalization: Font.MixedCase })
+    readonly property font caption: Qt.font({ pixelSize: 12, capitalization: Font.MixedCase })
+    readonly property font caption2: Qt.font({ pixelSize: 11, capitalization: Font.MixedCase })
     readonly property string monospaceFamily: "DejaVu Sans Mono"
 }

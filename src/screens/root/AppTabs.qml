@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.MiniApps
 import Tovanir.Root
@@ -50,8 +51,8 @@ Item {
             Layout.fillHeight: true
             currentIndex: selected.tab
 
-            ComingView {
-                title: qsTr("Chat")
+            ChatView {
+                onOpenSettings: selected.tab = AppTab.Settings
             }
             MiniAppsTab {}
             SettingsView {}

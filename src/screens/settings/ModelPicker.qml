@@ -39,14 +39,12 @@ RowLayout {
         text: picker.title
         font: Theme.body
     }
-    Item {
-        Layout.fillWidth: true
-    }
-
+    // The box takes the rest of the row with its text against the trailing edge, so a long
+    // model name elides only when the row is too narrow for it.
     ComboBox {
         id: box
         objectName: "modelBox"
-        Layout.maximumWidth: picker.width * 0.62
+        Layout.fillWidth: true
         flat: true
         model: picker.choices.concat([qsTr("Custom…")])
         currentIndex: picker.choices.indexOf(picker.selection)
@@ -59,6 +57,7 @@ RowLayout {
             text: box.displayText
             font: box.font
             color: Theme.secondaryText
+            horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideMiddle
         }

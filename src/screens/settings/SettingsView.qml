@@ -118,6 +118,7 @@ Page {
 
             FormSection {
                 title: qsTr("Groq API key")
+                footerShown: SettingsStore.groqKey === ""
 
                 FormRow {
                     objectName: "groqKeyRow"
@@ -199,6 +200,7 @@ Page {
 
             FormSection {
                 title: qsTr("About")
+                footerShown: !SettingsStore.keysRemembered
 
                 FormRow {
                     objectName: "versionRow"

@@ -3,16 +3,14 @@ import QtTest
 import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.Testing
+import "../shared"
 
 // The conversation on the real stores against the stand-in: replies come in, images are made,
 // replies are stopped and fail, and New chat clears everything.
-TestCase {
+ScreenTestCase {
     id: test
     name: "ChatView"
     width: 520
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: chatView
@@ -34,10 +32,10 @@ TestCase {
     }
 
     function send(view, text) {
-        const field = findChild(view, "messageField")
-        field.forceActiveFocus()
-        field.text = text
+        findChild(view, "messageField").forceActiveFocus()
+        findChild(view, "composer").composer.text = text
         mouseClick(findChild(view, "sendButton"))
+        compare(findChild(view, "messageField").text, "", "a sent message leaves the field")
     }
 
     // The visible item of that name in the last message.
@@ -69,6 +67,7 @@ TestCase {
         tryVerify(() => inLastMessage(view, "replyText") !== null, 15000, "the reply replaces it")
         verify(inLastMessage(view, "replyText").text.length > 0)
         verify(inLastMessage(view, "thinking") === null)
+        Testing.screenshot(view, "chat-reply")
         verify(inLastMessage(view, "copyButton") !== null, "a finished reply offers copy")
         verify(!findChild(view, "emptyChat").visible)
         verify(findChild(view, "newChatButton").enabled)
@@ -85,7 +84,8 @@ TestCase {
         const image = inLastMessage(view, "generatedImage")
         compare(image.Accessible.name, "Generated image")
         verify(image.width <= 440)
-        wait(50)
+        tryVerify(() => image.contentItem.loaded, 5000)
+        Testing.screenshot(view, "chat-image")
         mouseClick(image)
         tryCompare(view, "viewing", image.parent.fileName)
         tryVerify(() => findChild(view, "imageViewer").visible, 3000, "the image opens in the viewer")
@@ -135,7 +135,7 @@ TestCase {
         mouseClick(findChild(view, "newChatButton"))
         const dialog = findChild(view, "newChatDialog")
         tryVerify(() => dialog.opened)
-        mouseClick(findChild(dialog, "confirmNewChat"))
+        mouseClick(findChild(dialog.footer, "confirmButton"))
         tryCompare(findChild(view, "messageList"), "count", 0)
         compare(Testing.blobNames(), [])
         tryVerify(() => findChild(view, "emptyChat").visible, 1000, "the empty view shows again")

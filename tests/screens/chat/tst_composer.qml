@@ -3,16 +3,14 @@ import QtTest
 import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.Testing
+import "../shared"
 
 // The composer's rules on the real chat store: when sending is allowed, what attaching and
 // removing photos leaves in the blob folder, problems, and dictation from the virtual microphone.
-TestCase {
+ScreenTestCase {
     id: test
     name: "Composer"
     width: 520
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: chatView
@@ -37,6 +35,13 @@ TestCase {
 
     function composerOf(view) {
         return findChild(view, "composer").composer
+    }
+
+    // The message shown at a row; delegates are made as the list lays itself out.
+    function messageAt(view, index) {
+        const list = findChild(view, "messageList")
+        tryVerify(() => list.itemAtIndex(index) !== null)
+        return list.itemAtIndex(index).message
     }
 
     function test_sendingConditions_data() {
@@ -72,7 +77,7 @@ TestCase {
         tryCompare(findChild(view, "messageList"), "count", before + 2)
         compare(composer.text, "")
         compare(composer.attachments.length, 0)
-        const sent = findChild(view, "messageList").itemAtIndex(before).message
+        const sent = messageAt(view, before)
         compare(sent.text, data.text.trim())
         compare(sent.photos.length, data.photos)
     }
@@ -88,7 +93,7 @@ TestCase {
         compare(field.text, "hi\no")
         keyClick(Qt.Key_Return)
         tryCompare(findChild(view, "messageList"), "count", 2)
-        compare(findChild(view, "messageList").itemAtIndex(0).message.text, "hi\no")
+        compare(messageAt(view, 0).text, "hi\no")
         compare(field.text, "")
     }
 
@@ -111,8 +116,10 @@ TestCase {
         const composer = composerOf(view)
         const before = Testing.blobNames()
         composer.attachFiles([Testing.writePicture("big.png", 4000, 3000)])
-        const id = composer.attachments[0].id
-        mouseClick(findChild(findChild(view, "attachmentStrip"), "removePhoto"))
+        const strip = findChild(view, "attachmentStrip")
+        tryVerify(() => findChild(strip, "removePhoto") !== null)
+        waitForRendering(strip)
+        mouseClick(findChild(strip, "removePhoto"))
         tryVerify(() => composer.attachments.length === 0)
         // Preparing a photo of that size takes well under this.
         wait(3000)

@@ -3,14 +3,11 @@ import QtQuick.Controls
 import QtTest
 import Tovanir.Common
 import Tovanir.Testing
+import "../shared"
 
-TestCase {
+ScreenTestCase {
     id: test
     name: "ImageViews"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: generatedImage
@@ -38,6 +35,11 @@ TestCase {
                 }
             }
         }
+    }
+
+    Component {
+        id: spy
+        SignalSpy {}
     }
 
     Component {
@@ -71,6 +73,13 @@ TestCase {
         tryVerify(() => page.image.failed, 5000)
     }
 
+    function doubleTap(item) {
+        for (let i = 0; i < 2; ++i) {
+            touchEvent(item).press(0, item, item.width / 2, item.height / 2).commit()
+            touchEvent(item).release(0, item, item.width / 2, item.height / 2).commit()
+        }
+    }
+
     function test_viewerZoomsAndCloses() {
         const name = Testing.storeTestImage(800, 600)
         const viewer = createTemporaryObject(imageViewer, test)
@@ -80,10 +89,13 @@ TestCase {
         tryVerify(() => image.loaded, 5000)
         Testing.screenshot(viewer.contentItem, "image-viewer")
 
-        mouseDoubleClickSequence(image, image.width / 2, image.height / 2)
-        tryCompare(viewer, "zoom", 2.5, 2000, "a double-click zooms to 2.5")
-        mouseDoubleClickSequence(image, image.width / 2, image.height / 2)
-        tryCompare(viewer, "zoom", 1, 2000, "a second double-click returns to rest")
+        // A double tap (test mouse events are stamped apart, so no mouse click pair is double)
+        doubleTap(image)
+        tryCompare(viewer, "zoom", 2.5, 2000, "a double tap zooms to 2.5")
+        // Apart from the first pair, or the taps would count on as a triple.
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+        doubleTap(image)
+        tryCompare(viewer, "zoom", 1, 2000, "a second double tap returns to rest")
 
         for (let i = 0; i < 20; ++i)
             mouseWheel(image, image.width / 2, image.height / 2, 0, 240)
@@ -125,9 +137,10 @@ TestCase {
         const page = createTemporaryObject(generatedImage, test)
         page.image.fileName = name
         compare(page.save.text, "Save")
+        const enabledChanges = createTemporaryObject(spy, test, { target: page.save, signalName: "enabledChanged" })
         mouseClick(page.save)
-        verify(!page.save.enabled, "the button cannot be pressed while it saves")
         tryCompare(page.save, "text", data.result, 5000)
+        compare(enabledChanges.count, 2, "the button could not be pressed while it saved, and only then")
         if (data.writable)
             compare(Testing.fileNames(folder + "/Tovanir Chat"), [name])
         tryCompare(page.save, "text", "Save", 3000, "after 2 seconds the button reads Save again")

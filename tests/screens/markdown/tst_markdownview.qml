@@ -3,14 +3,11 @@ import QtTest
 import Tovanir.Common
 import Tovanir.Markdown
 import Tovanir.Testing
+import "../shared"
 
-TestCase {
+ScreenTestCase {
     id: test
     name: "MarkdownView"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     readonly property string longReply: [
         "# Weekend plan",
