@@ -228,7 +228,9 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption runsOption(u"runs"_s, u"Runs of each side (default 5)."_s, u"N"_s, u"5"_s);
     const QCommandLineOption sideOption(u"side"_s, u"Run one side in this process: chat or plain."_s, u"SIDE"_s);
-    parser.addOptions({runsOption, sideOption});
+    // scripts/bench passes --compare to every benchmark; this one always compares.
+    const QCommandLineOption compareOption(u"compare"_s, u"Accepted; the comparison always runs."_s);
+    parser.addOptions({runsOption, sideOption, compareOption});
     parser.process(application);
 
     if (parser.value(sideOption) == u"write"_s) {

@@ -7,6 +7,12 @@
 #include <array>
 #include <cstring>
 
+#include <sys/mman.h>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -45,10 +51,53 @@ constexpr std::array<char, 8192> base64Pairs = [] {
     return pairs;
 }();
 
+#ifdef __x86_64__
+// 24 bytes to 32 characters at a time with AVX2 (the well-known multiply-and-shuffle method):
+// each 12-byte half is spread to four 6-bit indices per 3 bytes, and each index is moved into
+// its character range by one table lookup on its range. Leaves the last 27 bytes or fewer.
+__attribute__((target("avx2"))) const unsigned char *writeBase64Blocks(char *&out, const unsigned char *in,
+                                                                        const unsigned char *end)
+{
+    const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,
+                                            1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    // Offsets from an index to its character, by range: 0 for A-Z, 1 for a-z, 2-11 for 0-9,
+    // 12 for +, 13 for /.
+    const __m256i offsets = _mm256_setr_epi8(
+        'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+        '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
+        'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+        '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+    // Each half reads 16 bytes and uses 12 of them.
+    for (; end - in >= 28; in += 24, out += 32) {
+        const __m256i halves = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 12)), 1);
+        const __m256i groups = _mm256_shuffle_epi8(halves, spread);
+        const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(groups, _mm256_set1_epi32(0x0fc0fc00)),
+                                                _mm256_set1_epi32(0x04000040));
+        const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(groups, _mm256_set1_epi32(0x003f03f0)),
+                                               _mm256_set1_epi32(0x01000010));
+        const __m256i indices = _mm256_or_si256(high, low);
+        __m256i range = _mm256_subs_epu8(indices, _mm256_set1_epi8(51));
+        const __m256i upper = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), indices);
+        range = _mm256_or_si256(range, _mm256_and_si256(upper, _mm256_set1_epi8(13)));
+        const __m256i characters = _mm256_add_epi8(_mm256_shuffle_epi8(offsets, range), indices);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), characters);
+    }
+    return in;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 char *writeBase64(char *out, QByteArrayView bytes)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = in + bytes.size();
+#ifdef __x86_64__
+    if (hasAvx2)
+        in = writeBase64Blocks(out, in, end);
+#endif
     for (; end - in >= 3; in += 3, out += 4) {
         const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | in[2];
         std::memcpy(out, &base64Pairs[2 * (group >> 12)], 2);
@@ -63,7 +112,27 @@ char *writeBase64(char *out, QByteArrayView bytes)
     return out + 4;
 }
 
+// Asks for the buffer to be backed by 2 MB pages where it spans whole ones. A request body
+// with photos is megabytes of fresh memory, and where page faults are dear (in a virtual
+// machine each costs microseconds) faulting it in 4 KB pages takes longer than encoding it.
+void adviseHugePages(char *data, qsizetype size)
+{
+    constexpr quintptr hugePage = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + hugePage - 1) & ~(hugePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(hugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 } // namespace
+
+JsonWriter::JsonWriter(qsizetype expectedSize)
+{
+    if (expectedSize <= 0)
+        return;
+    m_out.reserve(expectedSize);
+    adviseHugePages(m_out.data(), m_out.capacity());
+}
 
 JsonWriter &JsonWriter::beginObject()
 {

@@ -11,7 +11,8 @@
 class JsonWriter
 {
 public:
-    explicit JsonWriter(qsizetype expectedSize = 0) { m_out.reserve(expectedSize); }
+    // Reserves room for a document of about the expected size.
+    explicit JsonWriter(qsizetype expectedSize = 0);
 
     JsonWriter &beginObject();
     JsonWriter &endObject();

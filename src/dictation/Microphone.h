@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -32,3 +33,6 @@ public:
     // Gives the audio session back after a recording has been stopped.
     virtual void endSession() = 0;
 };
+
+// The recorder plugin's root object is the system's microphone.
+Q_DECLARE_INTERFACE(Microphone, "app.tovanir.chat.Microphone/1")

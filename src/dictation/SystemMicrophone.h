@@ -1,15 +1,14 @@
 #pragma once
 
 #include "dictation/Microphone.h"
-#include "platform/AudioRecorder.h"
 
-// The default audio input, recorded by AudioRecorder.
+// The default audio input, recorded by the recorder plugin, which is loaded on the first
+// recording (see core/Plugins.h).
 class SystemMicrophone : public Microphone
 {
 public:
-    QCoro::Task<std::unique_ptr<Recording>> start() override
-    {
-        co_return co_await AudioRecorder::start();
-    }
-    void endSession() override { AudioRecorder::endSession(); }
+    // Throws MicrophoneError (Failed) when the plugin is missing, as for any input that does
+    // not open.
+    QCoro::Task<std::unique_ptr<Recording>> start() override;
+    void endSession() override;
 };

@@ -60,9 +60,9 @@ QList<InputContent> userContent(const MiniApp &app, const Run &run)
             }
             if (!file.stored)
                 continue;
-            QByteArray bytes;
+            SharedBytes bytes;
             try {
-                bytes = file.stored->data();
+                bytes = file.stored->mappedData();
             } catch (const BlobError &) {
                 // A file that is gone is left out; the run still goes ahead with the rest.
                 continue;

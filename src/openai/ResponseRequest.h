@@ -1,18 +1,21 @@
 #pragma once
 
+#include "core/SharedBytes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <variant>
 
-// One content part of a user turn. Images and files hold their raw bytes; the encoder writes
-// them as data URLs ("data:" + MIME type + ";base64," + base64 without line breaks).
+// One content part of a user turn. Images and files hold their raw bytes (usually mapped from
+// their blobs); the encoder writes them as data URLs ("data:" + MIME type + ";base64," +
+// base64 without line breaks).
 struct InputContent
 {
     struct Image
     {
-        QByteArray bytes;
+        SharedBytes bytes;
         QString mimeType;
     };
     struct Text
@@ -22,16 +25,16 @@ struct InputContent
     struct File
     {
         QString name;
-        QByteArray bytes;
+        SharedBytes bytes;
         QString mimeType;
     };
 
-    static InputContent image(QByteArray bytes, QString mimeType)
+    static InputContent image(SharedBytes bytes, QString mimeType)
     {
         return {Image{std::move(bytes), std::move(mimeType)}};
     }
     static InputContent text(QString text) { return {Text{std::move(text)}}; }
-    static InputContent file(QString name, QByteArray bytes, QString mimeType)
+    static InputContent file(QString name, SharedBytes bytes, QString mimeType)
     {
         return {File{std::move(name), std::move(bytes), std::move(mimeType)}};
     }

@@ -34,6 +34,34 @@ QString blobNamePattern()
     return u"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(?:"_s
         + (extensions().values() << otherExtension).join(u'|') + u')';
 }
+// Every extension a blob name may have.
+const QList<QByteArray> &knownExtensions()
+{
+    static const QList<QByteArray> known = [] {
+        QList<QByteArray> known{otherExtension.toLatin1()};
+        for (const QString &extension : extensions())
+            known.append(extension.toLatin1());
+        return known;
+    }();
+    return known;
+}
+
+bool isUpperHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the 36 characters are a UUID in its upper-case text form. Read from the end, where
+// ordinary text before a "." usually fails at once.
+bool isUuidText(QByteArrayView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !isUpperHexDigit(text[i]))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 QString fileExtension(const QString &mimeType) { return extensions().value(mimeType, otherExtension); }
@@ -63,11 +91,23 @@ bool StoredFile::isBlobName(QStringView name)
 
 QSet<QString> StoredFile::blobNamesIn(QByteArrayView text)
 {
-    static const QRegularExpression pattern(blobNamePattern());
+    // A name is the 36 characters of a UUID, "." and an extension, all ASCII, so the bytes are
+    // searched as they are: at each ".", the UUID before it and an extension after it. Large
+    // documents are mostly text, and this reads each byte about once.
+    constexpr qsizetype uuidLength = 36;
     QSet<QString> names;
-    const QString decoded = QString::fromUtf8(text);
-    for (const QRegularExpressionMatch &match : pattern.globalMatch(decoded))
-        names.insert(match.captured());
+    for (qsizetype dot = text.indexOf('.', uuidLength); dot >= 0; dot = text.indexOf('.', dot + 1)) {
+        const QByteArrayView uuid = text.sliced(dot - uuidLength, uuidLength);
+        if (!isUuidText(uuid))
+            continue;
+        const QByteArrayView after = text.sliced(dot + 1);
+        for (const QByteArray &extension : knownExtensions()) {
+            if (after.startsWith(extension)) {
+                names.insert(QString::fromLatin1(text.sliced(dot - uuidLength, uuidLength + 1 + extension.size())));
+                break;
+            }
+        }
+    }
     return names;
 }
 
@@ -116,4 +156,15 @@ std::optional<StoredFile> StoredFile::read(JsonReader &json)
         return std::nullopt;
     }
     return StoredFile{*name, *mimeType};
+}
+
+SharedBytes StoredFile::mappedData() const
+{
+    if (!isBlobName(name))
+        throw BlobError(u"Not a blob name."_s);
+    QString error;
+    std::optional<SharedBytes> bytes = SharedBytes::mapFile(path(), &error);
+    if (!bytes)
+        throw BlobError(error);
+    return *std::move(bytes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedBytes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
@@ -48,6 +50,9 @@ struct StoredFile
     QUrl url() const;
     // Reads the whole blob; throws BlobError when it is missing or unreadable.
     QByteArray data() const;
+    // The whole blob, mapped from its file rather than read (a blob is written once, by a
+    // rename, and never changed in place); throws BlobError when it is missing or unreadable.
+    SharedBytes mappedData() const;
 
     void write(JsonWriter &json) const;
     // Fails the reader when a key is missing or the name is not a blob name.

@@ -165,6 +165,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         for (int size = 0; size <= 7; ++size)
             QTest::addRow("%d bytes", size) << QByteArray(size, '\xFB');
+        // Where whole blocks of 24 bytes end and the rest is written three bytes at a time,
+        // with every position holding a different byte.
+        for (int size : {27, 28, 29, 30, 51, 52, 53, 54}) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (int i = 0; i < size; ++i)
+                bytes[i] = char(i * 37 + 11);
+            QTest::addRow("%d distinct bytes", size) << bytes;
+        }
         QByteArray random(100001, Qt::Uninitialized);
         for (char &byte : random)
             byte = char(QRandomGenerator::global()->bounded(256));

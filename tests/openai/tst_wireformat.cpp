@@ -42,7 +42,7 @@ private slots:
                              InputContent::text(u"Make this checkerboard blue and white."_s)}),
             InputItem::assistant(u"Here is the blue-and-white version."_s),
             InputItem::user({InputContent::text(u"Summarise the attached notes."_s),
-                             InputContent::file(u"notes.pdf"_s, "%PDF-1.4\n%\xC4\xE5\xF2\xE5\xEB\n", u"application/pdf"_s)}),
+                             InputContent::file(u"notes.pdf"_s, QByteArray("%PDF-1.4\n%\xC4\xE5\xF2\xE5\xEB\n"), u"application/pdf"_s)}),
         };
         const QByteArray encoded = request.encode();
         QVERIFY(!encoded.contains('\n'));

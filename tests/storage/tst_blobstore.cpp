@@ -154,6 +154,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(BlobError, (StoredFile{u"gone.png"_s, u"image/png"_s}.data()));
     }
 
+    void blobNamesAreFoundWhateverSurroundsThem_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("names");
+        const QByteArray a = "0F8A1C2E-3B4D-4E5F-9A6B-7C8D9E0F1A2B";
+        const QByteArray b = "FFFFFFFF-0000-4000-8000-000000000000";
+        QTest::newRow("in a document") << "{\"photos\":[{\"name\":\"" + a + ".jpg\"}]}" << QStringList{a + ".jpg"};
+        QTest::newRow("every extension")
+            << a + ".png " + a + ".webp " + a + ".gif " + a + ".pdf " + a + ".json " + a + ".bin"
+            << QStringList{a + ".png", a + ".webp", a + ".gif", a + ".pdf", a + ".json", a + ".bin"};
+        QTest::newRow("whole text") << a + ".pdf" << QStringList{a + ".pdf"};
+        QTest::newRow("back to back") << a + ".png" + b + ".gif" << QStringList{a + ".png", b + ".gif"};
+        QTest::newRow("longer runs around it") << "ABCDEF" + a + ".jpgx" << QStringList{a + ".jpg"};
+        QTest::newRow("after text in other scripts") << "Фото 🙂" + b + ".png…" << QStringList{b + ".png"};
+        QTest::newRow("lower-case hex") << a.toLower() + ".jpg" << QStringList{};
+        QTest::newRow("a dash out of place") << QByteArray(a).replace(13, 1, "0") + ".jpg" << QStringList{};
+        QTest::newRow("a letter past F") << QByteArray(a).replace(35, 1, "G") + ".jpg" << QStringList{};
+        QTest::newRow("unknown extension") << a + ".txt" << QStringList{};
+        QTest::newRow("extension cut short") << a + ".jp" << QStringList{};
+        QTest::newRow("sentences") << QByteArray("One. Two... 0F8A1C2E-3B4D-4E5F. Done.") << QStringList{};
+    }
+
+    void blobNamesAreFoundWhateverSurroundsThem()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, names);
+        QCOMPARE(StoredFile::blobNamesIn(text), QSet<QString>(names.begin(), names.end()));
+    }
+
     void deleteUnreferencedKeepsOnlyTheKeptNames()
     {
         const StoredFile keep = StoredFile::save("k", u"image/png"_s);
