@@ -140,7 +140,7 @@ ScreenTestCase {
         const view = createTemporaryObject(chatView, test)
         const composer = composerOf(view)
         composer.attachFiles([Testing.writePicture("broken.png.txt", 0, 0), Testing.writePicture("fine.png", 120, 90)])
-        tryCompare(composer, "problem", "Couldn't read that photo.", 5000)
+        tryCompare(composer, "problem", Testing.translated("Composer", "Couldn't read that photo."), 5000)
         tryVerify(() => composer.attachments.length === 1 && composer.attachments[0].fileName !== "", 5000)
     }
 
@@ -149,7 +149,7 @@ ScreenTestCase {
         const composer = composerOf(view)
         Testing.clearClipboard()
         composer.pasteImage()
-        compare(composer.problem, "There is no image to paste.")
+        compare(composer.problem, Testing.translated("Composer", "There is no image to paste."))
         Testing.putPictureOnClipboard(64, 48)
         findChild(view, "messageField").forceActiveFocus()
         keySequence(StandardKey.Paste)
@@ -198,7 +198,7 @@ ScreenTestCase {
         verify(findChild(view, "recordingBox").visible)
         verify(!findChild(view, "messageFieldBox").visible)
         verify(!composer.canSend, "no sending while recording")
-        compare(findChild(view, "dictateButton").Accessible.name, "Transcribe")
+        compare(findChild(view, "dictateButton").Accessible.name, Testing.translated("ComposerView", "Transcribe"))
         if (!Testing.speak("please remind me to buy milk"))
             skip("needs the virtual microphone of scripts/test-session")
         tryVerify(() => composer.dictation.seconds >= 2, 8000)

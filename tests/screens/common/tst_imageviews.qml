@@ -126,8 +126,8 @@ ScreenTestCase {
 
     function test_saveButtonStates_data() {
         return [
-            { tag: "writable Pictures folder", writable: true, result: "Saved" },
-            { tag: "Pictures folder that cannot be written", writable: false, result: "Couldn't save" },
+            { tag: "writable Pictures folder", writable: true, result: Testing.translated("SaveImageButton", "Saved") },
+            { tag: "Pictures folder that cannot be written", writable: false, result: Testing.translated("SaveImageButton", "Couldn't save") },
         ]
     }
 
@@ -136,14 +136,14 @@ ScreenTestCase {
         const name = Testing.storeTestImage(300, 200)
         const page = createTemporaryObject(generatedImage, test)
         page.image.fileName = name
-        compare(page.save.text, "Save")
+        compare(page.save.text, Testing.translated("SaveImageButton", "Save"))
         const enabledChanges = createTemporaryObject(spy, test, { target: page.save, signalName: "enabledChanged" })
         mouseClick(page.save)
         tryCompare(page.save, "text", data.result, 5000)
         compare(enabledChanges.count, 2, "the button could not be pressed while it saved, and only then")
         if (data.writable)
             compare(Testing.fileNames(folder + "/Tovanir Chat"), [name])
-        tryCompare(page.save, "text", "Save", 3000, "after 2 seconds the button reads Save again")
+        tryCompare(page.save, "text", Testing.translated("SaveImageButton", "Save"), 3000, "after 2 seconds the button reads Save again")
         verify(page.save.enabled)
     }
 }
