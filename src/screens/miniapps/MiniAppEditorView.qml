@@ -9,6 +9,7 @@ import Tovanir.MiniApps
 // app as it is stored at that moment; edits reach the store only through Save.
 Sheet {
     id: sheet
+    objectName: "miniAppEditor"
 
     // The mini app to edit; "" for a new one.
     property string appId

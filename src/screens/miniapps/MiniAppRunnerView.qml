@@ -43,20 +43,40 @@ Page {
 
     function run() {
         page.forceActiveFocus()
+        page.followResult = true
         runner.start()
         scrollToResult.restart()
+    }
+
+    // After Run, the result is brought into view as it arrives, until the run ends.
+    property bool followResult: false
+    Connections {
+        target: runner
+        function onResultChanged() {
+            if (!page.followResult)
+                return
+            page.followResult = runner.running
+            scrollToResult.restart()
+        }
     }
 
     function openRaw(part) {
         rawView.createObject(page, { appId: page.appId, part: part }).open()
     }
 
+    // Brings the result into view once its section is laid out, giving up after three seconds.
     Timer {
         id: scrollToResult
         interval: 150
+        repeat: true
+        property int attempts: 0
+        onRunningChanged: if (running) attempts = 0
         onTriggered: {
-            if (!resultSection.visible)
+            if (++attempts > 20)
+                stop()
+            if (!resultSection.visible || resultSection.height === 0)
                 return
+            stop()
             scrollAnimation.to = Math.max(0, Math.min(resultSection.y, flick.contentHeight - flick.height))
             scrollAnimation.restart()
         }
@@ -278,7 +298,7 @@ Page {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 8
+                    Layout.leftMargin: 16
                     Layout.rightMargin: 8
                     Layout.minimumHeight: 56
                     Button {

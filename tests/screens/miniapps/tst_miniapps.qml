@@ -211,8 +211,13 @@ TestCase {
         mouseClick(find("runButton", tab))
         const rawRequest = waitFor("rawRequestButton", tab)
         tryVerify(() => find("replyText", tab) && find("replyText", tab).text.length > 0, 15000, "the result shows")
+        const flick = find("runnerFlick", tab)
+        tryVerify(() => flick.contentY > 0, 5000, "the screen scrolls to the result")
+        wait(400) // the scroll's animation ends before the picture
         Testing.screenshot(tab, "miniapps-runner-result")
 
+        flick.contentY = 0
+        waitForRendering(flick)
         mouseClick(rawRequest)
         const raw = waitFor("rawText", tab)
         tryVerify(() => find("rawJSONSheet", tab).opened)
@@ -314,7 +319,7 @@ TestCase {
         openRunner(tab, "Doomed")
         mouseClick(waitFor("runnerEdit", tab))
         waitFor("question-Language", tab)
-        waitForRendering(tab)
+        tryVerify(() => find("miniAppEditor", tab).opened, 5000, "the editor is in place")
         Testing.screenshot(tab, "miniapps-editor")
         const flick = find("editorFlick", tab)
         flick.contentY = flick.contentHeight - flick.height
