@@ -126,6 +126,8 @@ Sheet {
                             wrapMode: TextEdit.Wrap
                             font: Theme.body
                             background: null
+                            leftPadding: 12
+                            rightPadding: 12
                             Accessible.name: qsTr("Prompt")
                             onTextChanged: if (text !== editor.prompt) editor.prompt = text
 
@@ -140,8 +142,8 @@ Sheet {
 
                             Label {
                                 visible: promptArea.length === 0
-                                x: promptArea.leftPadding + 5
-                                y: promptArea.topPadding + 8 - 8
+                                x: promptArea.leftPadding
+                                y: promptArea.topPadding
                                 text: qsTr("Write a cover letter for this job:\n[[[Job posting]]]\nIn this tone:\n[[[Tone]]]")
                                 font: Theme.body
                                 color: Theme.tertiaryText
