@@ -236,6 +236,8 @@ Sheet {
                                 model: [qsTr("Image"), qsTr("File")]
                                 currentIndex: fieldRow.field.kind === "file" ? 1 : 0
                                 Accessible.name: qsTr("Kind")
+                                // The box's text field would otherwise be read as a nameless field.
+                                Component.onCompleted: contentItem.Accessible.name = Qt.binding(() => displayText)
                                 onActivated: (i) => editor.setFieldKind(fieldRow.index, i === 1 ? "file" : "image")
                             }
                             TextField {
