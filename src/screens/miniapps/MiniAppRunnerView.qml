@@ -93,8 +93,7 @@ Page {
         title: runner.name
         leading: ToolButton {
             objectName: "runnerBack"
-            text: Symbols.glyph("chevron.down")
-            rotation: 90
+            text: Symbols.glyph("chevron.left")
             font.family: Symbols.family
             font.pixelSize: 24
             Accessible.name: qsTr("Mini apps")
