@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
-    <name>ConfirmDialog</name>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-</context>
-<context>
     <name>MiniAppEditor</name>
     <message>
         <source>Mini app</source>
@@ -363,40 +356,6 @@ Con este tono:
     <message>
         <source>Not available yet.</source>
         <translation>Aún no está disponible.</translation>
-    </message>
-</context>
-<context>
-    <name>StandInImageViewer</name>
-    <message>
-        <source>Image</source>
-        <translation>Imagen</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
-    </message>
-</context>
-<context>
-    <name>StandInMessageView</name>
-    <message>
-        <source>Thinking…</source>
-        <translation>Pensando…</translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation>Imagen</translation>
-    </message>
-    <message>
-        <source>Stopped</source>
-        <translation>Detenido</translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation>Reintentar</translation>
-    </message>
-    <message>
-        <source>Update API key</source>
-        <translation>Actualizar la clave de API</translation>
     </message>
 </context>
 </TS>

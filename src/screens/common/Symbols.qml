@@ -18,6 +18,7 @@ QtObject {
         "camera": "\ue412",
         "checkmark": "\ue5ca",
         "chevron.down": "\ue5cf",
+        "chevron.left": "\ue5cb",
         "curlybraces": "\uead3",
         "doc": "\ue24d",
         "doc.badge.plus": "\ue89c",

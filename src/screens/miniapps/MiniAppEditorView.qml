@@ -9,6 +9,7 @@ import Tovanir.MiniApps
 // app as it is stored at that moment; edits reach the store only through Save.
 Sheet {
     id: sheet
+    objectName: "miniAppEditor"
 
     // The mini app to edit; "" for a new one.
     property string appId
@@ -66,6 +67,7 @@ Sheet {
 
         Flickable {
             id: flick
+            objectName: "editorFlick"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -80,10 +82,15 @@ Sheet {
                 spacing: 22
 
                 FormSection {
-                    header: qsTr("Name")
+                    Layout.fillWidth: true
+                    title: qsTr("Name")
                     TextField {
                         objectName: "nameField"
                         Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        background: null
+                        font: Theme.body
                         text: editor.name
                         placeholderText: qsTr("Mini app")
                         Accessible.name: qsTr("Name")
@@ -92,13 +99,24 @@ Sheet {
                 }
 
                 FormSection {
-                    header: qsTr("Prompt")
-                    footer: qsTr("Write [[[question]]] wherever you want to be asked something: your answer goes right after it.")
+                    Layout.fillWidth: true
+                    title: qsTr("Prompt")
+                    footer: Label {
+                        Layout.fillWidth: true
+                        text: qsTr("Write [[[question]]] wherever you want to be asked something: your answer goes right after it.")
+                        font: Theme.footnote
+                        color: Theme.secondaryText
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
 
                     ScrollView {
                         id: promptScroll
                         contentWidth: availableWidth
                         Layout.fillWidth: true
+                        Layout.leftMargin: 4
+                        Layout.rightMargin: 4
                         Layout.preferredHeight: Math.max(180, Math.min(promptArea.implicitHeight, 360))
 
                         TextArea {
@@ -107,6 +125,9 @@ Sheet {
                             text: editor.prompt
                             wrapMode: TextEdit.Wrap
                             font: Theme.body
+                            background: null
+                            leftPadding: 12
+                            rightPadding: 12
                             Accessible.name: qsTr("Prompt")
                             onTextChanged: if (text !== editor.prompt) editor.prompt = text
 
@@ -121,8 +142,8 @@ Sheet {
 
                             Label {
                                 visible: promptArea.length === 0
-                                x: promptArea.leftPadding + 5
-                                y: promptArea.topPadding + 8 - 8
+                                x: promptArea.leftPadding
+                                y: promptArea.topPadding
                                 text: qsTr("Write a cover letter for this job:\n[[[Job posting]]]\nIn this tone:\n[[[Tone]]]")
                                 font: Theme.body
                                 color: Theme.tertiaryText
@@ -130,11 +151,9 @@ Sheet {
                             }
                         }
                     }
-                    Button {
+                    FormButton {
                         objectName: "addQuestion"
                         text: qsTr("Add question")
-                        flat: true
-                        icon.width: 0
                         onClicked: {
                             questionField.text = ""
                             questionDialog.open()
@@ -144,7 +163,8 @@ Sheet {
 
                 FormSection {
                     objectName: "questionsSection"
-                    header: qsTr("Questions")
+                    Layout.fillWidth: true
+                    title: qsTr("Questions")
 
                     Repeater {
                         model: editor.questions
@@ -152,6 +172,9 @@ Sheet {
                             required property string modelData
                             spacing: 10
                             Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.minimumHeight: 44
                             Icon {
                                 symbol: "questionmark.bubble"
                                 color: Theme.accent
@@ -171,17 +194,30 @@ Sheet {
                         objectName: "noQuestions"
                         visible: editor.questions.length === 0
                         text: qsTr("No questions yet: it will be sent as it is.")
+                        font: Theme.body
                         color: Theme.secondaryText
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
+                        Layout.margins: 16
+                        Layout.topMargin: 10
+                        Layout.bottomMargin: 10
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
                 }
 
                 FormSection {
-                    header: qsTr("Files and images")
-                    footer: qsTr("Fields to add files or images when running it. Each one is sent with its title.")
+                    Layout.fillWidth: true
+                    title: qsTr("Files and images")
+                    footer: Label {
+                        Layout.fillWidth: true
+                        text: qsTr("Fields to add files or images when running it. Each one is sent with its title.")
+                        font: Theme.footnote
+                        color: Theme.secondaryText
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
 
                     Repeater {
                         objectName: "fieldRows"
@@ -192,12 +228,16 @@ Sheet {
                             readonly property var field: editor.inputs[index] ?? ({})
                             spacing: 8
                             Layout.fillWidth: true
+                            Layout.leftMargin: 12
+                            Layout.rightMargin: 4
 
                             ComboBox {
                                 objectName: "fieldKind-" + fieldRow.index
                                 model: [qsTr("Image"), qsTr("File")]
                                 currentIndex: fieldRow.field.kind === "file" ? 1 : 0
                                 Accessible.name: qsTr("Kind")
+                                // The box's text field would otherwise be read as a nameless field.
+                                Component.onCompleted: contentItem.Accessible.name = Qt.binding(() => displayText)
                                 onActivated: (i) => editor.setFieldKind(fieldRow.index, i === 1 ? "file" : "image")
                             }
                             TextField {
@@ -221,17 +261,16 @@ Sheet {
                             }
                         }
                     }
-                    Button {
+                    FormButton {
                         id: addField
                         objectName: "addField"
                         text: qsTr("Add field")
-                        flat: true
-                        icon.width: 0
                         onClicked: addFieldMenu.open()
                         Menu {
                             id: addFieldMenu
                             objectName: "addFieldMenu"
                             y: addField.height
+                            x: 8
                             MenuItem {
                                 objectName: "addImageField"
                                 text: qsTr("Image")
@@ -247,13 +286,12 @@ Sheet {
                 }
 
                 FormSection {
+                    Layout.fillWidth: true
                     visible: !editor.isNew
-                    Button {
+                    FormButton {
                         objectName: "editorDelete"
                         text: qsTr("Delete mini app")
-                        flat: true
-                        icon.width: 0
-                        Material.foreground: Theme.red
+                        destructive: true
                         onClicked: deleteDialog.open()
                     }
                 }
@@ -310,7 +348,7 @@ Sheet {
         onAccepted: editor.addQuestion(questionField.text)
     }
 
-    ConfirmDialog {
+    ConfirmationDialog {
         id: discardDialog
         objectName: "discardDialog"
         title: qsTr("Discard your changes?")
@@ -318,7 +356,7 @@ Sheet {
         onConfirmed: sheet.close()
     }
 
-    ConfirmDialog {
+    ConfirmationDialog {
         id: deleteDialog
         objectName: "editorDeleteDialog"
         title: qsTr("Delete this mini app? Its last result will be deleted too.")

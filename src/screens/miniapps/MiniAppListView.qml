@@ -157,7 +157,7 @@ Page {
         Keys.onReturnPressed: if (currentItem) page.open(currentItem.modelData.id)
     }
 
-    ConfirmDialog {
+    ConfirmationDialog {
         id: deleteDialog
         objectName: "deleteMiniAppDialog"
         title: qsTr("Delete this mini app? Its last result will be deleted too.")

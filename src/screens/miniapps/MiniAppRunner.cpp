@@ -10,6 +10,7 @@
 #include "miniapps/Template.h"
 #include "storage/SettingsStore.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -20,26 +21,15 @@ namespace {
 // How long an import failure stays under the run buttons.
 constexpr std::chrono::milliseconds problemDuration{4000};
 
-QString statusName(Message::Status status)
-{
-    switch (status) {
-    case Message::Status::Pending: return u"pending"_s;
-    case Message::Status::Done: return u"done"_s;
-    case Message::Status::Failed: return u"failed"_s;
-    case Message::Status::Cancelled: return u"cancelled"_s;
-    }
-    return {};
-}
-
 QVariantMap fileRow(const PickedFile &file)
 {
     const bool isImage = file.mimeType.startsWith("image/"_L1) && file.stored.has_value();
     return {
         {u"id"_s, uuidText(file.id)},
         {u"name"_s, file.name},
+        {u"fileName"_s, file.stored ? file.stored->name : QString()},
         {u"mimeType"_s, file.mimeType},
         {u"isImage"_s, isImage},
-        {u"url"_s, file.stored ? file.stored->url() : QUrl()},
     };
 }
 
@@ -50,6 +40,16 @@ QByteArray readBytes(const QString &path)
         throw FileReadingError(FileReadingError::Kind::Unreadable);
     return file.readAll();
 }
+
+QByteArray jpeg(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, "JPEG", 95))
+        throw FileReadingError(FileReadingError::Kind::Unreadable);
+    return bytes;
+}
 } // namespace
 
 MiniAppRunner::MiniAppRunner(QObject *parent)
@@ -59,8 +59,8 @@ MiniAppRunner::MiniAppRunner(QObject *parent)
       m_settings(StoreSingletons::app()->settings())
 {
     connect(m_apps, &MiniAppStore::appsChanged, this, &MiniAppRunner::refreshApp);
-    connect(m_runs, &RunStore::runsChanged, this, &MiniAppRunner::runChanged);
-    connect(m_runs, &RunStore::readingChanged, this, &MiniAppRunner::runChanged);
+    connect(m_runs, &RunStore::runsChanged, this, &MiniAppRunner::refreshRun);
+    connect(m_runs, &RunStore::readingChanged, this, &MiniAppRunner::refreshRun);
 }
 
 QString MiniAppRunner::appId() const { return uuidText(m_appId); }
@@ -71,44 +71,47 @@ void MiniAppRunner::setAppId(const QString &id)
     m_app = m_apps->app(m_appId);
     emit appIdChanged();
     emit appChanged();
-    emit runChanged();
+    refreshRun();
 }
 
+// Only a change of this mini app is news: the questions' sections are made anew from it.
 void MiniAppRunner::refreshApp()
 {
+    const std::optional<MiniApp> app = m_apps->app(m_appId);
+    if (app == m_app)
+        return;
     const bool existed = m_app.has_value();
-    m_app = m_apps->app(m_appId);
+    m_app = app;
     emit appChanged();
-    emit runChanged();
+    refreshRun();
     if (existed && !m_app)
         emit deleted();
+}
+
+void MiniAppRunner::refreshRun()
+{
+    const Run current = run();
+    QList<MiniAppFieldModel::Field> fields;
+    for (const MiniAppInput &input : m_app ? m_app->inputs : QList<MiniAppInput>()) {
+        const bool image = input.kind == MiniAppInput::Kind::Image;
+        QVariantList files;
+        for (const PickedFile &file : current.files.value(input.id))
+            files.append(fileRow(file));
+        fields.append({uuidText(input.id), kindText(input.kind),
+                       !input.title.isEmpty() ? input.title : image ? tr("Image") : tr("File"),
+                       m_runs->reading().value(input.id), files});
+    }
+    m_fields.update(fields);
+    if (current.result != m_result) {
+        m_result = current.result;
+        emit resultChanged();
+    }
+    emit runChanged();
 }
 
 Run MiniAppRunner::run() const { return m_runs->run(m_appId); }
 
 QStringList MiniAppRunner::questionList() const { return m_app ? questions(m_app->prompt) : QStringList(); }
-
-QVariantList MiniAppRunner::fields() const
-{
-    if (!m_app)
-        return {};
-    const Run current = run();
-    QVariantList fields;
-    for (const MiniAppInput &input : m_app->inputs) {
-        const bool image = input.kind == MiniAppInput::Kind::Image;
-        QVariantList files;
-        for (const PickedFile &file : current.files.value(input.id))
-            files.append(fileRow(file));
-        fields.append(QVariantMap{
-            {u"id"_s, uuidText(input.id)},
-            {u"kind"_s, kindText(input.kind)},
-            {u"header"_s, !input.title.isEmpty() ? input.title : image ? tr("Image") : tr("File")},
-            {u"reading"_s, m_runs->reading().value(input.id)},
-            {u"files"_s, files},
-        });
-    }
-    return fields;
-}
 
 bool MiniAppRunner::running() const { return m_runs->isRunning(m_appId); }
 
@@ -130,29 +133,7 @@ bool MiniAppRunner::canStartOver() const
         || !std::all_of(current.files.cbegin(), current.files.cend(), empty);
 }
 
-QVariantMap MiniAppRunner::result() const
-{
-    const std::optional<Message> message = run().result;
-    if (!message)
-        return {};
-    QVariantList images;
-    for (const GeneratedImage &image : message->images)
-        images.append(image.full.url());
-    QVariantList photos;
-    for (const StoredFile &photo : message->photos)
-        photos.append(photo.url());
-    return {
-        {u"id"_s, uuidText(message->id)},
-        {u"status"_s, statusName(message->status)},
-        {u"text"_s, message->text},
-        {u"startedAt"_s, message->startedAt.toDateTime()},
-        {u"images"_s, images},
-        {u"photos"_s, photos},
-        {u"notice"_s, message->notice.value_or(QString())},
-        {u"error"_s, message->error ? message->error->message : QString()},
-        {u"auth"_s, message->error && message->error->auth},
-    };
-}
+MessageItem MiniAppRunner::result() const { return m_result ? MessageItem(*m_result) : MessageItem(); }
 
 QString MiniAppRunner::answer(const QString &question) const { return m_runs->answer(m_appId, question); }
 
@@ -164,38 +145,41 @@ void MiniAppRunner::setAnswer(const QString &question, const QString &answer)
 
 void MiniAppRunner::importFiles(const QString &fieldId, const QList<QUrl> &urls)
 {
-    import(fieldId, urls, Source::Document);
+    QList<std::function<PickedFile()>> readers;
+    for (const QUrl &url : urls)
+        readers.append([path = url.toLocalFile()] { return readFile(path); });
+    import(fieldId, readers);
 }
 
 void MiniAppRunner::importPhotos(const QString &fieldId, const QList<QUrl> &urls)
 {
-    import(fieldId, urls, Source::LibraryPhoto);
+    QList<std::function<PickedFile()>> readers;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        readers.append([path = urls[i].toLocalFile(), name = u"photo-%1.jpg"_s.arg(i + 1)] {
+            return readImage(readBytes(path), name);
+        });
+    }
+    import(fieldId, readers);
 }
 
-void MiniAppRunner::importCameraPhoto(const QString &fieldId, const QUrl &url)
+void MiniAppRunner::importCameraPhoto(const QString &fieldId, const QImage &picture)
 {
-    import(fieldId, {url}, Source::CameraPhoto);
+    import(fieldId, {[picture] { return readImage(jpeg(picture), u"photo.jpg"_s); }});
 }
 
-void MiniAppRunner::import(const QString &fieldText, const QList<QUrl> &urls, Source source)
+void MiniAppRunner::import(const QString &fieldText, const QList<std::function<PickedFile()>> &readers)
 {
-    if (urls.isEmpty())
+    if (readers.isEmpty())
         return;
     // Filed under the mini app and field of this moment, even if the screen goes meanwhile.
     const QUuid appId = m_appId;
     const QUuid fieldId(fieldText);
     RunStore *runs = m_runs;
-    runs->beginReading(fieldId, int(urls.size()));
-    TaskHandle::launch([self = QPointer(this), runs, appId, fieldId, urls, source](CancelToken) -> QCoro::Task<> {
-        for (qsizetype i = 0; i < urls.size(); ++i) {
-            const QString path = urls[i].toLocalFile();
-            const QString name = source == Source::CameraPhoto ? u"photo.jpg"_s
-                : u"photo-%1.jpg"_s.arg(i + 1);
-            auto read = [path, name, source] {
-                return source == Source::Document ? readFile(path) : readImage(readBytes(path), name);
-            };
+    runs->beginReading(fieldId, int(readers.size()));
+    TaskHandle::launch([self = QPointer(this), runs, appId, fieldId, readers](CancelToken) -> QCoro::Task<> {
+        for (const std::function<PickedFile()> &read : readers) {
             try {
-                const PickedFile file = co_await runInBackground(std::move(read));
+                const PickedFile file = co_await runInBackground(read);
                 runs->addFile(file, appId, fieldId);
             } catch (const FileReadingError &error) {
                 if (self)

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "MiniAppFieldModel.h"
+#include "chat/MessageItem.h"
 #include "miniapps/MiniApp.h"
 #include "miniapps/Run.h"
 
+#include <QImage>
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantList>
+
+#include <functional>
 
 class MiniAppStore;
 class RunStore;
@@ -24,15 +29,13 @@ class MiniAppRunner : public QObject
     Q_PROPERTY(bool exists READ exists NOTIFY appChanged)
     Q_PROPERTY(QString name READ name NOTIFY appChanged)
     Q_PROPERTY(QStringList questions READ questionList NOTIFY appChanged)
-    // Each field: id, kind ("image" or "file"), header, reading (files still being read) and
-    // files (each: id, name, mimeType, isImage, url).
-    Q_PROPERTY(QVariantList fields READ fields NOTIFY runChanged)
+    Q_PROPERTY(MiniAppFieldModel *fields READ fields CONSTANT)
+    Q_PROPERTY(bool hasFields READ hasFields NOTIFY appChanged)
     Q_PROPERTY(bool running READ running NOTIFY runChanged)
     Q_PROPERTY(bool canRun READ canRun NOTIFY runChanged)
     Q_PROPERTY(bool canStartOver READ canStartOver NOTIFY runChanged)
-    // The result message: id, status ("pending", "done", "failed", "cancelled"), text,
-    // startedAt, images (urls), photos (urls), notice, error, auth; empty without a result.
-    Q_PROPERTY(QVariantMap result READ result NOTIFY runChanged)
+    // The result as the message views show it; an empty message without a result.
+    Q_PROPERTY(MessageItem result READ result NOTIFY resultChanged)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY runChanged)
     Q_PROPERTY(bool hasRawRequest READ hasRawRequest NOTIFY runChanged)
     Q_PROPERTY(bool hasRawResponse READ hasRawResponse NOTIFY runChanged)
@@ -47,11 +50,12 @@ public:
     bool exists() const { return m_app.has_value(); }
     QString name() const { return m_app ? m_app->name : QString(); }
     QStringList questionList() const;
-    QVariantList fields() const;
+    MiniAppFieldModel *fields() { return &m_fields; }
+    bool hasFields() const { return m_app && !m_app->inputs.isEmpty(); }
     bool running() const;
     bool canRun() const;
     bool canStartOver() const;
-    QVariantMap result() const;
+    MessageItem result() const;
     bool hasResult() const { return run().result.has_value(); }
     bool hasRawRequest() const { return hasResult() && run().result->rawRequest.has_value(); }
     bool hasRawResponse() const { return hasResult() && run().result->rawResponse.has_value(); }
@@ -63,8 +67,8 @@ public:
     Q_INVOKABLE void importFiles(const QString &fieldId, const QList<QUrl> &urls);
     // Imports library photos as "photo-1.jpg", "photo-2.jpg", … in selection order.
     Q_INVOKABLE void importPhotos(const QString &fieldId, const QList<QUrl> &urls);
-    // Imports a camera picture as "photo.jpg".
-    Q_INVOKABLE void importCameraPhoto(const QString &fieldId, const QUrl &url);
+    // Imports a picture taken with the camera as "photo.jpg".
+    Q_INVOKABLE void importCameraPhoto(const QString &fieldId, const QImage &picture);
     Q_INVOKABLE void removeFile(const QString &fieldId, const QString &fileId);
 
     Q_INVOKABLE void start();
@@ -78,15 +82,17 @@ signals:
     void appIdChanged();
     void appChanged();
     void runChanged();
+    void resultChanged();
     void problemChanged();
     // The mini app was deleted while this screen showed it.
     void deleted();
 
 private:
-    enum class Source { Document, LibraryPhoto, CameraPhoto };
     Run run() const;
     void refreshApp();
-    void import(const QString &fieldId, const QList<QUrl> &urls, Source source);
+    void refreshRun();
+    // Runs the readers one after the other off the UI thread, each file into the field.
+    void import(const QString &fieldId, const QList<std::function<PickedFile()>> &readers);
     void showProblem(const QString &text);
 
     MiniAppStore *m_apps;
@@ -94,5 +100,7 @@ private:
     SettingsStore *m_settings;
     QUuid m_appId;
     std::optional<MiniApp> m_app;
+    MiniAppFieldModel m_fields;
+    std::optional<Message> m_result;
     QString m_problem;
 };

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtMultimedia
 import Qt.labs.platform as Platform
+import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.MiniApps
 
@@ -18,8 +20,9 @@ Page {
     // Opens the editor over the tab for this mini app.
     signal edit(string appId)
 
-    // The field a picker was opened for.
-    property var target: null
+    // The id of the field a picker was opened for.
+    property string targetField
+    readonly property bool cameraAvailable: devices.videoInputs.length > 0
 
     title: runner.name
     background: Rectangle { color: Theme.groupedBackground }
@@ -31,38 +34,49 @@ Page {
     }
 
     // Files picked or dropped for a field; photos from the library are named by their position.
-    function importInto(field, urls, asPhotos) {
+    function importInto(fieldId, urls, asPhotos) {
         if (asPhotos)
-            runner.importPhotos(field.id, urls.slice(0, 10))
+            runner.importPhotos(fieldId, urls.slice(0, 10))
         else
-            runner.importFiles(field.id, urls)
-    }
-
-    // The fields as the screen lists them (id, kind, header, reading, files).
-    function runnerFields() {
-        return runner.fields
+            runner.importFiles(fieldId, urls)
     }
 
     function run() {
         page.forceActiveFocus()
+        page.followResult = true
         runner.start()
         scrollToResult.restart()
+    }
+
+    // After Run, the result is brought into view as it arrives, until the run ends.
+    property bool followResult: false
+    Connections {
+        target: runner
+        function onResultChanged() {
+            if (!page.followResult)
+                return
+            page.followResult = runner.running
+            scrollToResult.restart()
+        }
     }
 
     function openRaw(part) {
         rawView.createObject(page, { appId: page.appId, part: part }).open()
     }
 
-    function viewImage(source) {
-        imageViewer.createObject(page, { source: source }).open()
-    }
-
+    // Brings the result into view once its section is laid out, giving up after three seconds.
     Timer {
         id: scrollToResult
         interval: 150
+        repeat: true
+        property int attempts: 0
+        onRunningChanged: if (running) attempts = 0
         onTriggered: {
-            if (!resultSection.visible)
+            if (++attempts > 20)
+                stop()
+            if (!resultSection.visible || resultSection.height === 0)
                 return
+            stop()
             scrollAnimation.to = Math.max(0, Math.min(resultSection.y, flick.contentHeight - flick.height))
             scrollAnimation.restart()
         }
@@ -79,8 +93,7 @@ Page {
         title: runner.name
         leading: ToolButton {
             objectName: "runnerBack"
-            text: Symbols.glyph("chevron.down")
-            rotation: 90
+            text: Symbols.glyph("chevron.left")
             font.family: Symbols.family
             font.pixelSize: 24
             Accessible.name: qsTr("Mini apps")
@@ -125,7 +138,8 @@ Page {
                 delegate: FormSection {
                     id: questionSection
                     required property string modelData
-                    header: modelData
+                    Layout.fillWidth: true
+                    title: modelData
 
                     TextArea {
                         id: answerArea
@@ -134,13 +148,28 @@ Page {
                         Layout.preferredHeight: Math.min(Math.max(implicitHeight, 2 * lineHeight + topPadding + bottomPadding),
                                                          10 * lineHeight + topPadding + bottomPadding)
                         readonly property real lineHeight: fontMetrics.lineSpacing
-                        text: runner.canStartOver, runner.answer(questionSection.modelData)
+                        leftPadding: 16
+                        rightPadding: 16
+                        topPadding: 10
+                        bottomPadding: 10
+                        background: null
+                        // Read once: from then on the text is what is typed, kept by the run as typed.
+                        Component.onCompleted: text = runner.answer(questionSection.modelData)
                         placeholderText: qsTr("Your answer")
                         wrapMode: TextEdit.Wrap
                         font: Theme.body
                         Accessible.name: questionSection.modelData
                         Accessible.description: placeholderText
                         onTextChanged: runner.setAnswer(questionSection.modelData, text)
+                        // Start over clears the answers from outside.
+                        Connections {
+                            target: runner
+                            function onRunChanged() {
+                                const stored = runner.answer(questionSection.modelData)
+                                if (stored === "" && answerArea.text !== "")
+                                    answerArea.text = ""
+                            }
+                        }
                         FontMetrics {
                             id: fontMetrics
                             font: Theme.body
@@ -151,31 +180,37 @@ Page {
 
             Repeater {
                 model: runner.fields
-                delegate: FormSection {
+                delegate: FieldSection {
                     id: fieldSection
-                    required property var modelData
-                    readonly property bool isImage: modelData.kind === "image"
-                    objectName: "field-" + modelData.header
-                    header: modelData.header
+                    required property string fieldId
+                    required property string kind
+                    required property string header
+                    required property int reading
+                    required property var files
+                    readonly property bool isImage: kind === "image"
+                    objectName: "field-" + header
+                    title: header
                     // Files dropped onto the field are imported like picked ones.
-                    acceptsDrops: true
-                    onFilesDropped: (urls) => page.importInto(modelData, urls, false)
+                    onFilesDropped: (urls) => page.importInto(fieldId, urls, false)
 
                     Repeater {
-                        model: fieldSection.modelData.files
+                        model: fieldSection.files
                         delegate: PickedFileRow {
                             required property var modelData
                             file: modelData
-                            Layout.fillWidth: true
-                            onViewImage: (source) => page.viewImage(source)
-                            onRemove: runner.removeFile(fieldSection.modelData.id, modelData.id)
+                            onViewImage: (fileName) => imageViewer.show(fileName)
+                            onRemove: runner.removeFile(fieldSection.fieldId, modelData.id)
                         }
                     }
                     Repeater {
-                        model: fieldSection.modelData.reading
+                        model: fieldSection.reading
                         delegate: RowLayout {
-                            spacing: 10
                             objectName: "readingRow"
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.minimumHeight: 56
+                            spacing: 12
                             Item {
                                 implicitWidth: 44
                                 implicitHeight: 44
@@ -188,44 +223,47 @@ Page {
                                 }
                             }
                             Label {
+                                Layout.fillWidth: true
                                 text: qsTr("Reading…")
+                                font: Theme.body
                                 color: Theme.secondaryText
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
                             }
                         }
                     }
-                    Button {
+                    FormButton {
                         id: addButton
-                        objectName: "add-" + fieldSection.modelData.header
+                        objectName: "add-" + fieldSection.header
                         text: fieldSection.isImage ? qsTr("Add images") : qsTr("Add files")
-                        flat: true
-                        icon.width: 0
                         onClicked: addMenu.open()
 
                         Menu {
                             id: addMenu
                             y: addButton.height
+                            x: 8
                             MenuItem {
                                 text: qsTr("Photo Library")
                                 visible: fieldSection.isImage
                                 height: visible ? implicitHeight : 0
                                 onTriggered: {
-                                    page.target = fieldSection.modelData
+                                    page.targetField = fieldSection.fieldId
                                     photoDialog.open()
                                 }
                             }
                             MenuItem {
                                 text: qsTr("Camera")
-                                visible: fieldSection.isImage && cameraAvailable
+                                visible: fieldSection.isImage && page.cameraAvailable
                                 height: visible ? implicitHeight : 0
-                                // STAND-IN: no camera picker until the chat screen's branch is merged.
-                                readonly property bool cameraAvailable: false
+                                onTriggered: {
+                                    page.targetField = fieldSection.fieldId
+                                    camera.open()
+                                }
                             }
                             MenuItem {
                                 text: qsTr("Files")
                                 onTriggered: {
-                                    page.target = fieldSection.modelData
+                                    page.targetField = fieldSection.fieldId
                                     fileDialog.nameFilters = fieldSection.isImage
                                         ? [qsTr("Images (*.png *.jpg *.jpeg *.heic *.heif *.gif *.webp *.bmp *.tif *.tiff)")]
                                         : [qsTr("All files (*)")]
@@ -238,12 +276,15 @@ Page {
             }
 
             FormSection {
-                visible: runner.questions.length === 0 && runner.fields.length === 0
+                Layout.fillWidth: true
+                visible: runner.questions.length === 0 && !runner.hasFields
                 Label {
+                    Layout.fillWidth: true
+                    Layout.margins: 16
                     text: qsTr("No questions yet: it will be sent as it is.")
+                    font: Theme.body
                     color: Theme.secondaryText
                     wrapMode: Text.Wrap
-                    Layout.fillWidth: true
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -251,11 +292,14 @@ Page {
 
             FormSection {
                 objectName: "actionsSection"
-                footer: runner.problem
-                footerColor: Theme.red
+                Layout.fillWidth: true
+                footerShown: runner.problem !== ""
 
                 RowLayout {
                     Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 8
+                    Layout.minimumHeight: 56
                     Button {
                         objectName: "runButton"
                         visible: !runner.running
@@ -288,35 +332,47 @@ Page {
                         onClicked: page.openRaw(RawJSONDocument.Request)
                     }
                 }
-                Button {
+                FormButton {
                     objectName: "startOverButton"
                     text: qsTr("Start over")
-                    flat: true
-                    icon.width: 0
+                    destructive: true
                     enabled: runner.canStartOver
-                    Material.foreground: enabled ? Theme.red : Theme.tertiaryText
                     onClicked: startOverDialog.open()
+                }
+
+                footer: Label {
+                    objectName: "problemText"
+                    Layout.fillWidth: true
+                    text: runner.problem
+                    font: Theme.footnote
+                    color: Theme.red
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 
             FormSection {
                 id: resultSection
                 objectName: "resultSection"
+                Layout.fillWidth: true
                 visible: runner.hasResult
-                header: qsTr("Result")
+                title: qsTr("Result")
 
-                StandInMessageView {
+                MessageView {
                     message: runner.result
+                    isLast: true
                     Layout.fillWidth: true
-                    Layout.topMargin: 6
-                    Layout.bottomMargin: 6
+                    Layout.margins: 16
+                    onViewImage: (fileName) => imageViewer.show(fileName)
                     onRetry: runner.retry()
-                    onUpdateAPIKey: runner.updateAPIKey()
-                    onImageTapped: (source) => page.viewImage(source)
+                    onUpdateKey: runner.updateAPIKey()
                 }
                 RowLayout {
                     visible: runner.hasRawResponse
                     Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
                     Item { Layout.fillWidth: true }
                     ToolButton {
                         objectName: "rawResponseButton"
@@ -333,7 +389,7 @@ Page {
         }
     }
 
-    ConfirmDialog {
+    ConfirmationDialog {
         id: startOverDialog
         objectName: "startOverDialog"
         title: qsTr("Clear the answers, the files and the result?")
@@ -345,7 +401,7 @@ Page {
         id: fileDialog
         title: qsTr("Files")
         fileMode: FileDialog.OpenFiles
-        onAccepted: if (page.target) page.importInto(page.target, selectedFiles, false)
+        onAccepted: page.importInto(page.targetField, selectedFiles, false)
     }
 
     FileDialog {
@@ -354,7 +410,7 @@ Page {
         fileMode: FileDialog.OpenFiles
         currentFolder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.PicturesLocation)
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.heif *.gif *.webp *.bmp *.tif *.tiff)")]
-        onAccepted: if (page.target) page.importInto(page.target, selectedFiles, true)
+        onAccepted: page.importInto(page.targetField, selectedFiles, true)
     }
 
     Component {
@@ -362,8 +418,16 @@ Page {
         RawJSONView {}
     }
 
-    Component {
+    CameraPicker {
+        id: camera
+        onPicked: (picture) => runner.importCameraPhoto(page.targetField, picture)
+    }
+
+    MediaDevices {
+        id: devices
+    }
+
+    ImageViewer {
         id: imageViewer
-        StandInImageViewer {}
     }
 }

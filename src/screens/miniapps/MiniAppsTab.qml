@@ -8,6 +8,7 @@ import Tovanir.Common
 StackView {
     id: stack
 
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
 
     // Shows the run screen of the mini app.

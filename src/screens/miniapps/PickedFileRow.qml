@@ -4,47 +4,50 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 
-// One picked file of a field: its thumbnail or a document symbol, its name, and its removal.
+// One picked file of a field: its thumbnail (which opens it) or a document symbol, its name
+// elided in the middle, and its removal.
 RowLayout {
     id: row
 
-    // As MiniAppRunner.fields gives it: id, name, mimeType, isImage, url.
+    // As the runner's fields give it: id, name, fileName (the blob), mimeType, isImage.
     required property var file
-    signal viewImage(url source)
+    signal viewImage(string fileName)
     signal remove()
 
-    spacing: 10
+    Layout.fillWidth: true
+    Layout.leftMargin: 16
+    Layout.rightMargin: 8
+    Layout.minimumHeight: 56
+    spacing: 12
 
-    Item {
+    AbstractButton {
+        objectName: "thumbnail"
         implicitWidth: 44
         implicitHeight: 44
+        enabled: row.file.isImage
+        //: opens a picked image full screen
+        Accessible.name: row.file.isImage ? qsTr("View %1").arg(row.file.name) : ""
+        Accessible.ignored: !row.file.isImage
+        onClicked: row.viewImage(row.file.fileName)
 
-        // STAND-IN for StoredImageView until the chat screen's branch is merged.
-        Rectangle {
-            id: mask
-            anchors.fill: parent
-            radius: 8
-            visible: row.file.isImage
-            color: Theme.secondaryBackground
-            clip: true
-            Image {
-                objectName: "thumbnail"
+        contentItem: Item {
+            StoredImageView {
                 anchors.fill: parent
-                source: row.file.isImage ? row.file.url : ""
-                sourceSize: Qt.size(160, 160)
+                visible: row.file.isImage
+                fileName: row.file.isImage ? row.file.fileName : ""
+                maxPixelSize: 160
                 fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                Accessible.ignored: true
+                radius: 8
             }
-            TapHandler { onTapped: row.viewImage(row.file.url) }
+            Icon {
+                anchors.centerIn: parent
+                visible: !row.file.isImage
+                symbol: "doc.text"
+                size: 28
+                color: Theme.secondaryText
+            }
         }
-        Icon {
-            anchors.centerIn: parent
-            visible: !row.file.isImage
-            symbol: "doc.text"
-            size: 28
-            color: Theme.secondaryText
-        }
+        background: null
     }
     Label {
         text: row.file.name
@@ -55,17 +58,6 @@ RowLayout {
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-    ToolButton {
-        visible: row.file.isImage
-        text: Symbols.glyph("photo")
-        font.family: Symbols.family
-        font.pixelSize: 20
-        //: opens a picked image full screen
-        Accessible.name: qsTr("View %1").arg(row.file.name)
-        ToolTip.visible: hovered
-        ToolTip.text: Accessible.name
-        onClicked: row.viewImage(row.file.url)
     }
     ToolButton {
         objectName: "removeFile-" + row.file.name

@@ -99,7 +99,7 @@ TestCase {
 
     function confirm(dialog) {
         tryVerify(() => dialog.opened, 5000, dialog.objectName + " opens")
-        clickButton(find("confirmAction", dialog))
+        clickButton(find("confirmButton", dialog))
     }
 
     function test_emptyListThenNewMiniAppWithoutNameOpensItsRunScreen() {
@@ -200,17 +200,24 @@ TestCase {
         const job = waitFor("answer-Job posting", tab)
         job.forceActiveFocus()
         type("Baker")
-        const fields = page.runnerFields()
-        page.importInto(fields[0], [Testing.makeFile("cv.txt", "Ten years of bread.")], false)
-        page.importInto(fields[1], [Testing.makeImage("me.png", 300, 200)], true)
+        page.importInto(waitFor("field-Résumé", tab).fieldId, [Testing.makeFile("cv.txt", "Ten years of bread.")], false)
+        page.importInto(waitFor("field-Portrait", tab).fieldId, [Testing.makeImage("me.png", 300, 200)], true)
         tryVerify(() => find("removeFile-cv.txt", tab) !== null, 5000, "the text file is listed")
         tryVerify(() => find("removeFile-photo-1.jpg", tab) !== null, 10000, "the photo is listed under its picked name")
+        compare(find("answer-Job posting", tab), job, "the answer's field outlives the files coming in")
+        verify(job.activeFocus, "and keeps the focus")
+        compare(job.text, "Baker")
 
         mouseClick(find("runButton", tab))
         const rawRequest = waitFor("rawRequestButton", tab)
-        tryVerify(() => find("resultText", tab) && find("resultText", tab).text.length > 0, 15000, "the result shows")
+        tryVerify(() => find("replyText", tab) && find("replyText", tab).text.length > 0, 15000, "the result shows")
+        const flick = find("runnerFlick", tab)
+        tryVerify(() => flick.contentY > 0, 5000, "the screen scrolls to the result")
+        wait(400) // the scroll's animation ends before the picture
         Testing.screenshot(tab, "miniapps-runner-result")
 
+        flick.contentY = 0
+        waitForRendering(flick)
         mouseClick(rawRequest)
         const raw = waitFor("rawText", tab)
         tryVerify(() => find("rawJSONSheet", tab).opened)
@@ -223,6 +230,38 @@ TestCase {
         Testing.screenshot(tab, "miniapps-raw-response")
         mouseClick(find("rawCopy", tab))
         tryVerify(() => Testing.clipboardText().includes("\"output\""), 5000, "Copy puts the response on the clipboard")
+        mouseClick(find("rawClose", tab))
+        compare(find("answer-Job posting", tab), job, "the run's end leaves the answer's field in place")
+    }
+
+    function test_aFailedRunOffersRetryAndANewKey() {
+        Testing.script({ faults: [{ route: "create", count: 2, status: 401,
+                                    body: '{"error":{"message":"Incorrect API key provided.","type":"invalid_request_error","code":"invalid_api_key"}}' }] })
+        makeApp("Haiku", "A haiku", [], [])
+        const tab = openTab()
+        openRunner(tab, "Haiku")
+        mouseClick(find("runButton", tab))
+        const retry = waitFor("retryButton", tab)
+        tryVerify(() => find("errorText", tab).text.includes("Incorrect API key"), 10000)
+        compare(Testing.requestCount("POST", "/v1/responses"), 1)
+        mouseClick(retry)
+        tryVerify(() => Testing.requestCount("POST", "/v1/responses") === 2, 10000, "Retry sends the run again")
+        const update = waitFor("updateKeyButton", tab)
+        verify(SettingsStore.apiKey !== "")
+        mouseClick(update)
+        tryCompare(SettingsStore, "apiKey", "", 5000, "Update API key forgets the key")
+    }
+
+    function test_aMillionCharacterStringOpensShortened() {
+        Testing.script({ endings: [{ metadata: { picture: "A".repeat(1000000) } }] })
+        makeApp("Big", "Big answer", [], [])
+        const tab = openTab()
+        openRunner(tab, "Big")
+        mouseClick(find("runButton", tab))
+        mouseClick(waitFor("rawResponseButton", tab))
+        const raw = waitFor("rawText", tab)
+        tryVerify(() => raw.text.includes("\u2026 1000000 characters"), 5000, "the long string is shortened")
+        verify(raw.text.length < 100000, "and the text is far shorter than the string")
         mouseClick(find("rawClose", tab))
     }
 
@@ -263,20 +302,28 @@ TestCase {
         makeApp("Reader", "Read it", ["file"], ["Document"])
         const tab = openTab()
         const page = openRunner(tab, "Reader")
-        const actions = find("actionsSection", tab)
-        page.importInto(page.runnerFields()[0], [Testing.makeFile("huge.pdf", "", 25 * 1024 * 1024 + 1)], false)
-        tryCompare(actions, "footer", tooLarge)
+        const problem = find("problemText", tab)
+        page.importInto(waitFor("field-Document", tab).fieldId, [Testing.makeFile("huge.pdf", "", 25 * 1024 * 1024 + 1)], false)
+        tryCompare(problem, "text", tooLarge)
+        verify(problem.visible)
         wait(2500)
-        compare(actions.footer, tooLarge, "still shown")
-        tryCompare(actions, "footer", "", 3000, "gone after four seconds")
+        compare(problem.text, tooLarge, "still shown")
+        tryCompare(problem, "text", "", 3000, "gone after four seconds")
+        verify(!problem.visible)
         compare(find("removeFile-huge.pdf", tab), null, "nothing was added")
     }
 
     function test_deletingFromTheEditorOnTheRunScreenReturnsToTheList() {
-        makeApp("Doomed", "Bye", [], [])
+        makeApp("Doomed", "Say goodbye to [[[Whom]]] in [[[Language]]]", ["image", "file"], ["Their photo", ""])
         const tab = openTab()
         openRunner(tab, "Doomed")
         mouseClick(waitFor("runnerEdit", tab))
+        waitFor("question-Language", tab)
+        tryVerify(() => find("miniAppEditor", tab).opened, 5000, "the editor is in place")
+        Testing.screenshot(tab, "miniapps-editor")
+        const flick = find("editorFlick", tab)
+        flick.contentY = flick.contentHeight - flick.height
+        waitForRendering(flick)
         mouseClick(waitFor("editorDelete", tab))
         confirm(find("editorDeleteDialog", tab))
         tryVerify(() => tab.depth === 1 && !tab.busy, 5000, "back on the list")

@@ -10,6 +10,9 @@ Popup {
 
     property bool dismissable: true
 
+    // Set here as well as on the window: a sheet on the overlay of a window that sets no
+    // theme still follows the desktop's colour scheme.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
 
     parent: Overlay.overlay
