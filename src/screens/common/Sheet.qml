@@ -11,9 +11,10 @@ Popup {
     property bool dismissable: true
 
     // Set here as well as on the window: a sheet on the overlay of a window that sets no
-    // theme still follows the desktop's colour scheme.
+    // theme still follows the desktop's colour scheme and shows its texts as written.
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
+    font.capitalization: Font.MixedCase
 
     parent: Overlay.overlay
     modal: true

@@ -10,6 +10,7 @@ StackView {
 
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
+    font.capitalization: Font.MixedCase
 
     // Shows the run screen of the mini app.
     function open(appId) {

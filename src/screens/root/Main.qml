@@ -21,6 +21,8 @@ ApplicationWindow {
     Material.background: Theme.background
     Material.foreground: Theme.primaryText
     color: Theme.background
+    // Texts show as written: the style would put every button's text in capitals.
+    font.capitalization: Font.MixedCase
 
     RootView {
         anchors.fill: parent

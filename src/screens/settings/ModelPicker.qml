@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 
@@ -80,6 +81,11 @@ RowLayout {
         width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 340, 340)
         modal: true
         title: picker.title
+        // On the window's overlay, outside the screen: the app's colours and texts as written,
+        // whatever window shows it.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.accent
+        font.capitalization: Font.MixedCase
         onClosed: picker.enteringCustom = false
         onOpened: customField.forceActiveFocus()
 
