@@ -173,8 +173,9 @@ void appendQuoted(QByteArray &out, QStringView text)
 }
 
 // A number as the formatted text shows it: an integer that fits 64 bits exactly as written
-// (minus zero as 0), any other number as the nearest double in its shortest form, whole
-// numbers without an exponent. Nothing when the number is beyond the range of a double.
+// (minus zero as 0); any other number as the nearest double, which is written as an integer when
+// it is whole and fits 64 bits, otherwise in the shorter of its plain and exponent forms (as Qt
+// writes JSON). Nothing when the number is beyond the range of a double.
 std::optional<QByteArray> formattedNumber(QByteArrayView text)
 {
     const char *const begin = text.data();
@@ -189,9 +190,9 @@ std::optional<QByteArray> formattedNumber(QByteArrayView text)
     const auto [last, error] = std::from_chars(begin, end, value);
     if (error != std::errc() || last != end)
         return std::nullopt;
-    const double magnitude = std::abs(value);
-    const bool whole = magnitude < 0x1p64 && std::trunc(magnitude) == magnitude;
-    return QByteArray::number(value, whole ? 'f' : 'g', QLocale::FloatingPointShortest);
+    if (value >= -0x1p63 && value < 0x1p63 && std::trunc(value) == value)
+        return QByteArray::number(qint64(value));
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // Reads the document once and writes it as it goes: indented by four spaces, one member or

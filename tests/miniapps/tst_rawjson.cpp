@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("numbers") << QByteArray("[-0,1.0,1E2,0.1,-2.5e-3,9007199254740993,12345678901234567890,1.5e300]") << false
                                  << u"[\n    0,\n    1,\n    100,\n    0.1,\n    -0.0025,\n    9007199254740993,\n"
                                     "    12345678901234567000,\n    1.5e+300\n]"_s;
+        QTest::newRow("whole numbers past 2^53 written as Qt writes them")
+            << QByteArray("[666666666666666666.66,9.2e18,9.3e18,1e19]") << false
+            << u"[\n    666666666666666624,\n    9200000000000000000,\n    9.3e+18,\n    1e+19\n]"_s;
         QTest::newRow("a number beyond a double is not JSON we can show") << QByteArray("[1e400]") << false << u"[1e400]"_s;
         QTest::newRow("escapes in their shortest form") << QByteArray("[\"\\u0041\\/\\u00e9\\ud83d\\ude00\\u0001\\b\\\"\"]") << false
                                                         << u"[\n    \"A/\u00e9\U0001F600\\u0001\\b\\\"\"\n]"_s;
