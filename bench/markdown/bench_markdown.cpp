@@ -16,6 +16,7 @@
 //
 // Usage: bench-markdown [rounds]     (at least 5; default 15)
 
+#include "BenchSupport.h"
 #include "markdown/InlineMarkdown.h"
 #include "markdown/Markdown.h"
 
@@ -38,19 +39,6 @@ namespace {
 constexpr qsizetype corpusBytes = 1024 * 1024;
 constexpr int defaultRounds = 15;
 constexpr int minimumRounds = 5;
-
-// The replies in the folder, in name order.
-QStringList loadReplies()
-{
-    QStringList replies;
-    const QDir folder(QStringLiteral(TOVANIR_MARKDOWN_REPLIES));
-    for (const QString &name : folder.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            replies << QString::fromUtf8(file.readAll());
-    }
-    return replies;
-}
 
 // The replies one after another, separated by a blank line, until the UTF-8 text is 1 MB.
 QString corpusOf(const QStringList &replies)
@@ -186,7 +174,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(minimumRounds, QByteArray(argv[1]).toInt()) : defaultRounds;
 
-    const QStringList replies = loadReplies();
+    const QStringList replies = Bench::loadReplies(QStringLiteral(TOVANIR_MARKDOWN_REPLIES));
     if (replies.isEmpty()) {
         std::fprintf(stderr, "No replies found in %s\n", TOVANIR_MARKDOWN_REPLIES);
         return 1;

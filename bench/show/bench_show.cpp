@@ -16,6 +16,7 @@
 //
 // Usage: bench-show [runs]     (at least 5; default 11)
 
+#include "BenchSupport.h"
 #include "core/JsonWriter.h"
 #include "storage/Message.h"
 
@@ -44,18 +45,6 @@ const QStringList questions = {
     u"Plan five relaxed days in Lisbon for me, please."_s,
     u"Compare Postgres, MySQL and SQLite for a small team."_s,
 };
-
-QStringList loadReplies()
-{
-    QStringList replies;
-    const QDir folder(QStringLiteral(TOVANIR_MARKDOWN_REPLIES));
-    for (const QString &name : folder.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            replies << QString::fromUtf8(file.readAll());
-    }
-    return replies;
-}
 
 QList<Message> conversation(const QStringList &replies)
 {
@@ -123,7 +112,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(minimumRuns, QByteArray(argv[1]).toInt()) : defaultRuns;
 
-    const QStringList replies = loadReplies();
+    const QStringList replies = Bench::loadReplies(QStringLiteral(TOVANIR_MARKDOWN_REPLIES));
     QTemporaryDir folder;
     if (replies.isEmpty() || !folder.isValid()) {
         std::fprintf(stderr, "No replies in %s, or no temporary folder\n", TOVANIR_MARKDOWN_REPLIES);

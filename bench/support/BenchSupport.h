@@ -10,7 +10,9 @@
 // where the ratio is the peer's time over the program's; scripts/bench collects these lines
 // and fails when a ratio is under its goal.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -94,6 +96,20 @@ inline bool report(const char *name, const char *peerName, const Comparison &com
                 comparison.peer, ratio, goal);
     std::fflush(stdout);
     return ratio >= goal;
+}
+
+// The Markdown replies (*.md) of a folder, in name order: the same input for every benchmark
+// that formats replies.
+inline QStringList loadReplies(const QString &folderPath)
+{
+    QStringList replies;
+    const QDir folder(folderPath);
+    for (const QString &name : folder.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            replies << QString::fromUtf8(file.readAll());
+    }
+    return replies;
 }
 
 } // namespace Bench
