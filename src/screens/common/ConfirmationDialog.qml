@@ -14,6 +14,14 @@ Dialog {
 
     modal: true
     anchors.centerIn: Overlay.overlay
+    // On the window's overlay, outside the screen: the app's colours and texts as written,
+    // whatever window shows it.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    font.capitalization: Font.MixedCase
+    // The title's label has its own padding; without a message the body takes no room.
+    topPadding: 0
+    bottomPadding: message !== "" ? 24 : 0
     width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 360, 360)
 
     // The question wraps instead of being cut short.
