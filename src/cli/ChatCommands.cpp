@@ -104,7 +104,15 @@ QCoro::Task<int> show(CommandContext &context, QStringList arguments)
         co_return ExitStatus::done;
     }
     const bool styled = context.terminal.outputIsTerminal();
-    // Each message is written at once: a write per line costs more than laying the text out.
+    // Messages are written some at a time: a write per line, or even per message, costs more
+    // than laying the text out, and a reader sees a page appear at once either way.
+    constexpr qsizetype writeSize = 64 * 1024;
+    QString pending;
+    const auto write = [&] {
+        if (!pending.isEmpty())
+            context.terminal.print(pending);
+        pending.clear();
+    };
     QStringList lines;
     for (const Message &message : chat.messages()) {
         lines.clear();
@@ -130,8 +138,13 @@ QCoro::Task<int> show(CommandContext &context, QStringList arguments)
         if (message.error)
             lines << text("Error: %1").arg(terminalSafeText(message.error->message));
         lines << QString();
-        context.terminal.print(lines.join(u'\n'));
+        if (!pending.isEmpty())
+            pending += u'\n';
+        pending += lines.join(u'\n');
+        if (pending.size() >= writeSize)
+            write();
     }
+    write();
     co_return ExitStatus::done;
 }
 

@@ -1,13 +1,12 @@
 #include "core/JsonWriter.h"
 
+#include "core/FreshMemory.h"
 #include "core/UuidText.h"
 
 #include <QLocale>
 
 #include <array>
 #include <cstring>
-
-#include <sys/mman.h>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -112,18 +111,6 @@ char *writeBase64(char *out, QByteArrayView bytes)
     return out + 4;
 }
 
-// Asks for the buffer to be backed by 2 MB pages where it spans whole ones. A request body
-// with photos is megabytes of fresh memory, and where page faults are dear (in a virtual
-// machine each costs microseconds) faulting it in 4 KB pages takes longer than encoding it.
-void adviseHugePages(char *data, qsizetype size)
-{
-    constexpr quintptr hugePage = 2 * 1024 * 1024;
-    const quintptr begin = (quintptr(data) + hugePage - 1) & ~(hugePage - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(hugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 } // namespace
 
 JsonWriter::JsonWriter(qsizetype expectedSize)
@@ -131,7 +118,8 @@ JsonWriter::JsonWriter(qsizetype expectedSize)
     if (expectedSize <= 0)
         return;
     m_out.reserve(expectedSize);
-    adviseHugePages(m_out.data(), m_out.capacity());
+    // A request body with photos is megabytes of fresh memory, written through once.
+    FreshMemory::prepareForWriting(m_out.data(), m_out.capacity());
 }
 
 JsonWriter &JsonWriter::beginObject()

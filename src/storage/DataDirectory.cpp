@@ -1,5 +1,7 @@
 #include "storage/DataDirectory.h"
 
+#include "core/FreshMemory.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -60,7 +62,15 @@ std::optional<QByteArray> readDocument(const QString &fileName)
     QFile file(QDir(dataDirectory()).filePath(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    // Documents run to megabytes: the buffer is brought in whole before the read fills it.
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    FreshMemory::prepareForWriting(bytes.data(), bytes.size());
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read < 0)
+        return std::nullopt;
+    bytes.truncate(read);
+    // A file something else made longer since its size was taken is still read to its end.
+    bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
