@@ -11,7 +11,7 @@
 //
 // Why it is fair: the same messages, the same process boundary (both started fresh, their start
 // counted), both writing to /dev/null; after a warm-up run of each, the runs alternate between
-// the sides and the medians are compared. The replies are the realistic ones of
+// the sides and the medians are compared (see BenchSupport.h). The replies are the realistic ones of
 // bench/markdown/replies (headings, lists, tables, code, emphasis, links), in turn.
 //
 // Usage: bench-show [runs]     (at least 5; default 11)
@@ -22,9 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -82,29 +80,6 @@ QByteArray md4cInput(const QList<Message> &messages)
     return records;
 }
 
-// Milliseconds from start to exit; a failed run ends the benchmark.
-double runMilliseconds(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardInputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,30 +104,17 @@ int main(int argc, char **argv)
     }
 
     // The user's own environment, with the data and settings in the temporary folder and no
-    // key: showing needs none.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, folder.filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, folder.filePath(u"config"_s));
-    environment.insert(u"XDG_CACHE_HOME"_s, folder.filePath(u"cache"_s));
-    environment.remove(u"OPENAI_API_KEY"_s);
-    environment.remove(u"GROQ_API_KEY"_s);
+    // key: showing needs none. Both sides inherit it.
+    qputenv("XDG_DATA_HOME", folder.filePath(u"data"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", folder.filePath(u"config"_s).toUtf8());
+    qputenv("XDG_CACHE_HOME", folder.filePath(u"cache"_s).toUtf8());
+    qunsetenv("OPENAI_API_KEY");
+    qunsetenv("GROQ_API_KEY");
 
-    const auto tovanir = [&] { return runMilliseconds(QStringLiteral(TOVANIR_PATH), {u"show"_s}, environment); };
-    const auto md4c = [&] { return runMilliseconds(QStringLiteral(MD4C_SHOW_PATH), {md4cFile}, environment); };
-    tovanir();
-    md4c();
-    QList<double> tovanirMs;
-    QList<double> md4cMs;
-    for (int run = 0; run < runs; ++run) {
-        tovanirMs << tovanir();
-        md4cMs << md4c();
-    }
-
-    const double project = median(tovanirMs);
-    const double peer = median(md4cMs);
     std::printf("%d messages (%lld bytes of replies' text), %d runs each\n", messageCount,
                 static_cast<long long>(md4cInput(messages).size()), runs);
-    std::printf("show-1000-messages: project %.1f ms, md4c %.1f ms, ratio %.2f (goal >= 0.5)\n", project, peer,
-                peer / project);
-    return 0;
+    const Bench::Comparison comparison = Bench::alternate(
+        runs, [] { return Bench::processMilliseconds(QStringLiteral(TOVANIR_PATH), {u"show"_s}); },
+        [&] { return Bench::processMilliseconds(QStringLiteral(MD4C_SHOW_PATH), {md4cFile}); });
+    return Bench::report("show-1000-messages", "md4c", comparison, 0.5) ? 0 : 1;
 }
