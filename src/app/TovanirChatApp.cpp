@@ -57,17 +57,8 @@ void TovanirChatApp::deleteUnreferencedBlobs()
     // garbled byte); removing them would turn a damaged file into lost photos and images.
     if (!dataFolderProblem().isEmpty() || !documentProblems().isEmpty())
         return;
-    // Every document counts, read by a store or not: the damaged copies set aside, the runs of
-    // mini apps lost with a damaged list. A document that cannot be read at all may name any blob.
+    // The records in memory count, whose latest save may have failed.
     QSet<QString> kept;
-    const QStringList documents = QDir(dataDirectory()).entryList({u"*.json"_s}, QDir::Files | QDir::Hidden);
-    for (const QString &name : documents) {
-        const std::optional<QByteArray> document = readDocument(name);
-        if (!document)
-            return;
-        kept.unite(StoredFile::blobNamesIn(*document));
-    }
-    // So do the records in memory, whose latest save may have failed.
     for (const Message &message : m_chat->messages()) {
         for (const StoredFile &file : message.files())
             kept.insert(file.name);
@@ -75,6 +66,19 @@ void TovanirChatApp::deleteUnreferencedBlobs()
     for (const Run &run : m_runs->runs()) {
         for (const StoredFile &file : run.allStoredFiles())
             kept.insert(file.name);
+    }
+    // So does every document, read by a store or not: the damaged copies set aside, the runs of
+    // mini apps lost with a damaged list. Reading them all is a pass over megabytes, worth it
+    // only when some blob is named by no record; a document that cannot be read at all may
+    // name any blob.
+    if (StoredFile::unreferencedBlobs(kept).isEmpty())
+        return;
+    const QStringList documents = QDir(dataDirectory()).entryList({u"*.json"_s}, QDir::Files | QDir::Hidden);
+    for (const QString &name : documents) {
+        const std::optional<QByteArray> document = readDocument(name);
+        if (!document)
+            return;
+        kept.unite(StoredFile::blobNamesIn(*document));
     }
     StoredFile::deleteUnreferenced(kept);
 }

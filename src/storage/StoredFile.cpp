@@ -114,14 +114,19 @@ QSet<QString> StoredFile::blobNamesIn(QByteArrayView text)
 void StoredFile::deleteUnreferenced(const QSet<QString> &keptNames)
 {
     QDir blobs(blobDirectory());
+    for (const QString &name : unreferencedBlobs(keptNames))
+        blobs.remove(name);
+}
+
+QStringList StoredFile::unreferencedBlobs(const QSet<QString> &keptNames)
+{
+    const QDir blobs(blobDirectory());
     if (!blobs.exists() || !blobs.isReadable())
-        return;
-    const QStringList names =
+        return {};
+    QStringList names =
         blobs.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString &name : names) {
-        if (!keptNames.contains(name))
-            blobs.remove(name);
-    }
+    names.removeIf([&keptNames](const QString &name) { return keptNames.contains(name); });
+    return names;
 }
 
 QString StoredFile::path() const { return QDir(blobDirectory()).filePath(name); }

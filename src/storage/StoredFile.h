@@ -39,6 +39,8 @@ struct StoredFile
     static void deleteFiles(const QList<StoredFile> &files);
     // Deletes every blob whose name is not kept. Deletes nothing when the folder cannot be listed.
     static void deleteUnreferenced(const QSet<QString> &keptNames);
+    // The names of the blobs deleteUnreferenced would delete now.
+    static QStringList unreferencedBlobs(const QSet<QString> &keptNames);
 
     // A name save() makes: an upper-case UUID, a full stop and an extension fileExtension gives.
     static bool isBlobName(QStringView name);
