@@ -291,9 +291,12 @@ std::optional<QString> JsonReader::unescaped(QByteArrayView body)
     QChar *out = text.data();
     QStringDecoder utf8(QStringDecoder::Utf8);
     qsizetype plainStart = 0;
+    // Text runs between escapes are long: each is found with one search and decoded whole.
     for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body[i] != '\\')
-            continue;
+        const void *backslash = std::memchr(body.data() + i, '\\', size_t(body.size() - i));
+        if (!backslash)
+            break;
+        i = static_cast<const char *>(backslash) - body.data();
         out = utf8.appendToBuffer(out, body.sliced(plainStart, i - plainStart));
         const char kind = body[++i];
         switch (kind) {
