@@ -362,15 +362,15 @@ QCoro::Task<int> rawApp(CommandContext &context, QStringList arguments)
 QList<Command> appsCommands()
 {
     return {
-        {{u"apps"_s}, u"apps                            list the mini apps, newest first"_s, listApps},
-        {{u"apps"_s, u"show"_s}, u"apps show NAME                  print a mini app and its last result"_s, showApp},
-        {{u"apps"_s, u"add"_s}, u"apps add --name NAME --prompt-file FILE [--image-field TITLE]... [--file-field TITLE]..."_s, addApp},
-        {{u"apps"_s, u"edit"_s}, u"apps edit NAME [--name NAME] [--prompt-file FILE] [--image-field TITLE]... [--file-field TITLE]..."_s, editApp},
-        {{u"apps"_s, u"delete"_s}, u"apps delete NAME                delete a mini app and its last result"_s, deleteApp},
-        {{u"apps"_s, u"run"_s}, u"apps run NAME [--answer Q=A]... [--file FIELD=PATH]...  run it and wait for the result"_s, runApp},
-        {{u"apps"_s, u"stop"_s}, u"apps stop NAME                  stop a running mini app"_s, stopApp},
-        {{u"apps"_s, u"retry"_s}, u"apps retry NAME                 try a failed run again"_s, retryApp},
-        {{u"apps"_s, u"start-over"_s}, u"apps start-over NAME            clear the answers, the files and the result"_s, startOverApp},
-        {{u"apps"_s, u"raw"_s}, u"apps raw NAME request|response [--full]  print the raw JSON of the last run"_s, rawApp},
+        {{u"apps"_s}, u"apps                            list the mini apps, newest first"_s, listApps, KeyUse::None},
+        {{u"apps"_s, u"show"_s}, u"apps show NAME                  print a mini app and its last result"_s, showApp, KeyUse::None},
+        {{u"apps"_s, u"add"_s}, u"apps add --name NAME --prompt-file FILE [--image-field TITLE]... [--file-field TITLE]..."_s, addApp, KeyUse::None},
+        {{u"apps"_s, u"edit"_s}, u"apps edit NAME [--name NAME] [--prompt-file FILE] [--image-field TITLE]... [--file-field TITLE]..."_s, editApp, KeyUse::None},
+        {{u"apps"_s, u"delete"_s}, u"apps delete NAME                delete a mini app and its last result"_s, deleteApp, KeyUse::Needed},
+        {{u"apps"_s, u"run"_s}, u"apps run NAME [--answer Q=A]... [--file FIELD=PATH]...  run it and wait for the result"_s, runApp, KeyUse::Needed},
+        {{u"apps"_s, u"stop"_s}, u"apps stop NAME                  stop a running mini app"_s, stopApp, KeyUse::Needed},
+        {{u"apps"_s, u"retry"_s}, u"apps retry NAME                 try a failed run again"_s, retryApp, KeyUse::Needed},
+        {{u"apps"_s, u"start-over"_s}, u"apps start-over NAME            clear the answers, the files and the result"_s, startOverApp, KeyUse::Needed},
+        {{u"apps"_s, u"raw"_s}, u"apps raw NAME request|response [--full]  print the raw JSON of the last run"_s, rawApp, KeyUse::Needed},
     };
 }

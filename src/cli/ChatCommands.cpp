@@ -196,10 +196,10 @@ QCoro::Task<int> resume(CommandContext &context, QStringList arguments)
 QList<Command> chatCommands()
 {
     return {
-        {{u"send"_s}, u"send [--photo FILE]... [TEXT]   send a message and wait for the reply"_s, send},
-        {{u"show"_s}, u"show [--json]                   print the conversation"_s, show},
-        {{u"new"_s}, u"new                             start a new chat (deletes the conversation)"_s, newChat},
-        {{u"retry"_s}, u"retry                           try the last failed reply again"_s, retry},
-        {{u"resume"_s}, u"resume                          wait for a reply that was under way"_s, resume},
+        {{u"send"_s}, u"send [--photo FILE]... [TEXT]   send a message and wait for the reply"_s, send, KeyUse::Needed},
+        {{u"show"_s}, u"show [--json]                   print the conversation"_s, show, KeyUse::None},
+        {{u"new"_s}, u"new                             start a new chat (deletes the conversation)"_s, newChat, KeyUse::Needed},
+        {{u"retry"_s}, u"retry                           try the last failed reply again"_s, retry, KeyUse::Needed},
+        {{u"resume"_s}, u"resume                          wait for a reply that was under way"_s, resume, KeyUse::Needed},
     };
 }

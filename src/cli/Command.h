@@ -26,13 +26,21 @@ struct CommandContext
     Terminal &terminal;
 };
 
-// One sub-command of `tovanir`: its words ("apps run"), a one-line usage and its body, which
-// gets the arguments after the words and returns the exit status.
+// Whether a command reads the user's API keys from the key store before it runs. A command
+// needs them when it calls a service, manages the keys, or stops or waits for replies under way
+// on the service (the stores resume those as the documents load, and poll or cancel them with
+// the key). The others start without asking the key store; keys from the environment are
+// still taken for them.
+enum class KeyUse { None, Needed };
+
+// One sub-command of `tovanir`: its words ("apps run"), a one-line usage, its body, which gets
+// the arguments after the words and returns the exit status, and whether it uses the keys.
 struct Command
 {
     QStringList words;
     QString usage;
     std::function<QCoro::Task<int>(CommandContext &, QStringList)> run;
+    KeyUse keys;
 };
 
 // Loads the documents as the app does at launch, and tells the user on standard error of any

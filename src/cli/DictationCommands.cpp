@@ -151,7 +151,7 @@ QCoro::Task<int> dictate(CommandContext &context, QStringList arguments)
 QList<Command> dictationCommands()
 {
     return {
-        {{u"transcribe"_s}, u"transcribe FILE                 transcribe an audio file with Groq"_s, transcribe},
-        {{u"dictate"_s}, u"dictate                         record the microphone and print what was said"_s, dictate},
+        {{u"transcribe"_s}, u"transcribe FILE                 transcribe an audio file with Groq"_s, transcribe, KeyUse::Needed},
+        {{u"dictate"_s}, u"dictate                         record the microphone and print what was said"_s, dictate, KeyUse::Needed},
     };
 }

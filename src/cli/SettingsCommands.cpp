@@ -98,9 +98,9 @@ QCoro::Task<int> model(CommandContext &context, QStringList arguments)
 QList<Command> settingsCommands()
 {
     return {
-        {{u"key"_s}, u"key set|remove                  store (from standard input) or remove the OpenAI key"_s, key},
-        {{u"groq-key"_s}, u"groq-key set|remove             store or remove the Groq key for dictation"_s, groqKey},
-        {{u"models"_s}, u"models                          list the text and image models (* = current)"_s, models},
-        {{u"model"_s}, u"model text|image ID             choose the text or image model"_s, model},
+        {{u"key"_s}, u"key set|remove                  store (from standard input) or remove the OpenAI key"_s, key, KeyUse::Needed},
+        {{u"groq-key"_s}, u"groq-key set|remove             store or remove the Groq key for dictation"_s, groqKey, KeyUse::Needed},
+        {{u"models"_s}, u"models                          list the text and image models (* = current)"_s, models, KeyUse::Needed},
+        {{u"model"_s}, u"model text|image ID             choose the text or image model"_s, model, KeyUse::None},
     };
 }

@@ -49,8 +49,9 @@ void useKeyFromEnvironment(const char *variable, const std::function<void(const 
 
 QCoro::Task<int> runCommand(const Command &command, TovanirChatApp &app, Terminal &terminal, QStringList arguments)
 {
-    co_await app.settings()->load();
     SettingsStore &settings = *app.settings();
+    if (command.keys == KeyUse::Needed)
+        co_await settings.load();
     useKeyFromEnvironment("OPENAI_API_KEY", [&settings](const QString &key) { settings.useAPIKeyForThisRun(key); });
     useKeyFromEnvironment("GROQ_API_KEY", [&settings](const QString &key) { settings.useGroqKeyForThisRun(key); });
     CommandContext context{app, terminal};

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 #include <QUuid>
 
 #include <optional>
@@ -69,14 +68,15 @@ QCoro::Task<QString> GroqClient::transcribe(QString fileURL, QString language, C
     const QByteArray audio = readRecording(fileURL);
     const QByteArray boundary = "Boundary-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
 
-    QNetworkRequest request(QUrl(SettingsStore::groqBaseURL() + u"/openai/v1/audio/transcriptions"_s));
-    request.setTransferTimeout(int(std::chrono::milliseconds(requestTimeout).count()));
-    request.setRawHeader("Authorization", "Bearer " + m_apiKey.toUtf8());
-    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    HttpRequest request;
+    request.url = QUrl(SettingsStore::groqBaseURL() + u"/openai/v1/audio/transcriptions"_s);
+    request.method = "POST";
+    request.idleLimit = requestTimeout;
+    request.headers.emplaceBack("Authorization", "Bearer " + m_apiKey.toUtf8());
+    request.headers.emplaceBack("Content-Type", "multipart/form-data; boundary=" + boundary);
+    request.body = multipartBody(boundary, audio, language);
 
-    const QByteArray answer = co_await perform(std::move(request), "POST",
-                                               multipartBody(boundary, audio, language),
-                                               APIError::Service::Groq, std::move(token));
+    const QByteArray answer = co_await perform(std::move(request), APIError::Service::Groq, std::move(token));
     co_return transcriptFromAnswer(answer);
 }
 

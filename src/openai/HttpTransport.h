@@ -2,18 +2,16 @@
 
 #include "core/Task.h"
 #include "openai/APIError.h"
+#include "openai/HttpRequest.h"
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QNetworkRequest>
 
-class QNetworkAccessManager;
-
-// The one HTTP transport of the app, shared by the OpenAI and Groq calls. Made on first use on
-// the main thread, with a 60-second idle limit per request and a 300-second limit per transfer.
-QNetworkAccessManager &sharedNetwork();
+// The one HTTP transport of the app, shared by the OpenAI and Groq calls: one connection pool,
+// made on first use on the main thread, with a 60-second idle limit per request (unless the
+// request sets its own) and a 300-second limit per transfer. Qt Network stays in the network
+// plugin (see NetworkPlugin.h), loaded by the first request.
 
 // Sends the request and returns the body of a 2xx answer. Every other outcome is an APIError
 // of the given service, or Cancelled when the token was cancelled (before or during the call).
-QCoro::Task<QByteArray> perform(QNetworkRequest request, QByteArray method, QByteArray body,
-                                APIError::Service service, CancelToken token);
+QCoro::Task<QByteArray> perform(HttpRequest request, APIError::Service service, CancelToken token);

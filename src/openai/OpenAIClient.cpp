@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 
 #include <algorithm>
 
@@ -58,13 +57,15 @@ QByteArray OpenAIClient::encodedId(const QString &responseId)
 QCoro::Task<QByteArray> OpenAIClient::send(QByteArray method, QByteArray path, QByteArray body,
                                            std::chrono::milliseconds timeout, CancelToken token) const
 {
-    QNetworkRequest request(QUrl(baseURL() + u'/' + QString::fromLatin1(path), QUrl::StrictMode));
-    request.setTransferTimeout(int(timeout.count() * timeoutScale));
-    request.setRawHeader("Authorization", "Bearer " + m_apiKey.toUtf8());
+    HttpRequest request;
+    request.url = QUrl(baseURL() + u'/' + QString::fromLatin1(path), QUrl::StrictMode);
+    request.method = std::move(method);
+    request.idleLimit = std::chrono::milliseconds(qint64(timeout.count() * timeoutScale));
+    request.headers.emplaceBack("Authorization", "Bearer " + m_apiKey.toUtf8());
     if (!body.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    co_return co_await perform(std::move(request), std::move(method), std::move(body),
-                               APIError::Service::OpenAI, std::move(token));
+        request.headers.emplaceBack("Content-Type", "application/json");
+    request.body = std::move(body);
+    co_return co_await perform(std::move(request), APIError::Service::OpenAI, std::move(token));
 }
 
 QCoro::Task<FetchedResponse> OpenAIClient::createResponse(QByteArray body, CancelToken token) const

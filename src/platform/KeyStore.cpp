@@ -1,61 +1,21 @@
 #include "platform/KeyStore.h"
 
-#include <QCoroSignal>
-#include <qt6keychain/keychain.h>
+#include "platform/KeychainPlugin.h"
 
-#include <memory>
-
-namespace {
-// Jobs are not auto-deleted: their results are read after the coroutine resumes, which happens
-// through a queued call after the job has finished, so the job must still be alive then.
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-template <typename Job>
-using JobOwner = std::unique_ptr<Job, DeleteLater>;
-
-template <typename Job>
-JobOwner<Job> makeJob(const QString &account)
-{
-    JobOwner<Job> job(new Job(KeyStore::keychainService));
-    job->setAutoDelete(false);
-    // Without a key store the secret must stay in memory, never in QtKeychain's plain-text file.
-    job->setInsecureFallback(false);
-    job->setKey(account);
-    return job;
-}
-
-// QtKeychain starts jobs from the event loop, so the job cannot finish before the await below.
-QCoro::Task<QKeychain::Error> run(QKeychain::Job &job)
-{
-    job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
-    co_return job.error();
-}
-} // namespace
+// Without its plugin the key store cannot be asked, as on a device that has none.
 
 QCoro::Task<std::optional<QString>> KeyStore::readKeychainString(QString account)
 {
-    const auto job = makeJob<QKeychain::ReadPasswordJob>(account);
-    switch (co_await run(*job)) {
-    case QKeychain::NoError:
-        co_return job->textData();
-    case QKeychain::EntryNotFound:
-        co_return QString();
-    default:
+    KeychainPlugin *keychain = keychainPlugin();
+    if (!keychain)
         co_return std::nullopt;
-    }
+    co_return co_await keychain->readKeychainString(std::move(account));
 }
 
 QCoro::Task<bool> KeyStore::writeKeychainString(QString value, QString account)
 {
-    if (value.isEmpty()) {
-        const auto job = makeJob<QKeychain::DeletePasswordJob>(account);
-        const QKeychain::Error error = co_await run(*job);
-        co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
-    }
-    const auto job = makeJob<QKeychain::WritePasswordJob>(account);
-    job->setTextData(value);
-    co_return co_await run(*job) == QKeychain::NoError;
+    KeychainPlugin *keychain = keychainPlugin();
+    if (!keychain)
+        co_return false;
+    co_return co_await keychain->writeKeychainString(std::move(value), std::move(account));
 }

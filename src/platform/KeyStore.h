@@ -8,7 +8,8 @@
 // The platform's secure key store (Secret Service, Keychain or Keystore through QtKeychain).
 // Each secret is an item named by the service "app.tovanir.chat" and an account. The store is
 // asynchronous and may be missing or refuse access, so every operation says whether it reached
-// it; nothing here ever falls back to a plain-text file.
+// it; nothing here ever falls back to a plain-text file. QtKeychain sits in the key store
+// plugin (KeychainPlugin.h), loaded by the first call.
 class KeyStore
 {
 public:

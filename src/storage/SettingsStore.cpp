@@ -5,7 +5,6 @@
 #include "openai/OpenAIClient.h"
 #include "platform/KeyStore.h"
 
-#include <QNetworkRequest>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -136,12 +135,13 @@ QCoro::Task<> SettingsStore::saveAPIKey(QString key)
 QCoro::Task<> SettingsStore::saveGroqKey(QString key)
 {
     requireUsableKey(key);
-    QNetworkRequest request(QUrl(groqBaseURL() + u"/openai/v1/models"_s, QUrl::StrictMode));
-    request.setTransferTimeout(int(std::chrono::milliseconds(groqCheckTimeout).count()));
-    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+    HttpRequest request;
+    request.url = QUrl(groqBaseURL() + u"/openai/v1/models"_s, QUrl::StrictMode);
+    request.idleLimit = groqCheckTimeout;
+    request.headers.emplaceBack("Authorization", "Bearer " + key.toUtf8());
     try {
         // Only the answer's status matters: a listing proves that Groq accepts the key.
-        co_await perform(std::move(request), "GET", {}, APIError::Service::Groq, CancelToken());
+        co_await perform(std::move(request), APIError::Service::Groq, CancelToken());
     } catch (const APIError &error) {
         if (refusesKey(error))
             throw;

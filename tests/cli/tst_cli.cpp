@@ -292,6 +292,37 @@ private slots:
         QCOMPARE(m_standIn->log(), QJsonArray());
     }
 
+    // Qt Network and the key store's libraries load only with a command that uses them, and the
+    // key store is asked only by a command that needs the keys (see KeyUse in cli/Command.h).
+    void commandsLoadOnlyThePluginsTheyUse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("readsKeys");
+        QTest::addColumn<bool>("callsAService");
+        QTest::newRow("help") << QStringList{u"help"_s} << false << false;
+        QTest::newRow("show") << QStringList{u"show"_s} << false << false;
+        QTest::newRow("apps") << QStringList{u"apps"_s} << false << false;
+        QTest::newRow("model") << QStringList{u"model"_s, u"text"_s, u"gpt-5.2"_s} << false << false;
+        // It stops a reply under way on the service, with the key, when there is one.
+        QTest::newRow("new") << QStringList{u"new"_s} << true << false;
+        QTest::newRow("models") << QStringList{u"models"_s} << true << true;
+        QTest::newRow("send") << QStringList{u"send"_s, u"hello"_s} << true << true;
+    }
+
+    void commandsLoadOnlyThePluginsTheyUse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, readsKeys);
+        QFETCH(bool, callsAService);
+        QProcessEnvironment variables;
+        variables.insert(u"QT_LOGGING_RULES"_s, u"qt.core.library.debug=true"_s);
+        const CliResult result = runCli(*m_standIn, arguments, CliKey::StandIn, {}, variables);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err.contains(u"tovanir-keychain.so\" loaded library"_s), readsKeys);
+        QCOMPARE(result.err.contains(u"tovanir-network.so\" loaded library"_s), callsAService);
+        QCOMPARE(!m_standIn->log().isEmpty(), callsAService);
+    }
+
     void modelsListsBothMenus()
     {
         const CliResult result = run({u"models"_s});

@@ -289,11 +289,13 @@ private slots:
     {
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
-        QNetworkRequest request(QUrl(m_standIn->baseUrl() + u"/openai/v1/audio/transcriptions"_s));
-        request.setRawHeader("Authorization", "Bearer gsk_standin");
-        request.setRawHeader("Content-Type", contentType);
+        HttpRequest request;
+        request.url = QUrl(m_standIn->baseUrl() + u"/openai/v1/audio/transcriptions"_s);
+        request.method = "POST";
+        request.headers = {{"Authorization", "Bearer gsk_standin"}, {"Content-Type", contentType}};
+        request.body = body;
         try {
-            runBlocking(perform(request, "POST", body, APIError::Service::Groq, CancelToken()));
+            runBlocking(perform(request, APIError::Service::Groq, CancelToken()));
             QFAIL("a malformed form was accepted");
         } catch (const APIError &error) {
             QCOMPARE(error.status, 400);
