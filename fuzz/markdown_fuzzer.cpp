@@ -57,10 +57,10 @@ qsizetype inlineTextSizes(const Markdown::Block &block)
         qsizetype operator()(const Markdown::Table &b) const
         {
             qsizetype size = 0;
-            for (const QString &cell : b.header)
+            for (const QStringView cell : b.header)
                 size += inlineTextSize(cell);
-            for (const QStringList &row : b.rows) {
-                for (const QString &cell : row)
+            for (const QList<QStringView> &row : b.rows) {
+                for (const QStringView cell : row)
                     size += inlineTextSize(cell);
             }
             return size;

@@ -283,12 +283,95 @@ private:
     QHash<qsizetype, qsizetype> m_longCursors;
 };
 
+} // namespace
+
+// Gathers the runs as ranges, of the text that was read or of text of their own, and makes
+// them views once that own text is complete: until then it may move as it grows.
+class InlineSpansBuilder
+{
+public:
+    struct Range
+    {
+        bool own = false;
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+
+    explicit InlineSpansBuilder(QStringView text) : m_text(text) { }
+
+    // Text that is not part of the text read, such as a link's target.
+    Range addOwnText(QStringView text)
+    {
+        if (text.isEmpty())
+            return {};
+        const qsizetype start = m_ownText.size();
+        m_ownText += text;
+        return {true, start, text.size()};
+    }
+
+    // Appends the text's characters [start, start + size) as a run, joined to the last run
+    // when it looks the same and leads to the same target.
+    void append(qsizetype start, qsizetype size, InlineStyles styles, Range link)
+    {
+        if (size == 0)
+            return;
+        if (m_runs.isEmpty() || m_runs.last().styles != styles || view(m_runs.last().link) != view(link)) {
+            m_runs.append({{false, start, size}, styles, link});
+            return;
+        }
+        Range &text = m_runs.last().text;
+        if (!text.own && text.start + text.size == start) {
+            text.size += size;
+            return;
+        }
+        // The characters are not next to each other in the text read (an escape lay between
+        // them): the run gets a copy of its own, at the end of the own text so that it can grow.
+        if (!text.own || text.start + text.size != m_ownText.size()) {
+            const QString copy = view(text).toString();
+            text = {true, m_ownText.size(), copy.size()};
+            m_ownText += copy;
+        }
+        m_ownText += m_text.sliced(start, size);
+        text.size += size;
+    }
+
+    InlineSpans spans() &&
+    {
+        InlineSpans result;
+        result.m_ownText = std::move(m_ownText);
+        result.m_spans.reserve(m_runs.size());
+        const QStringView ownText = result.m_ownText;
+        const auto viewOf = [&](Range range) {
+            return (range.own ? ownText : m_text).sliced(range.start, range.size);
+        };
+        for (const Run &run : m_runs)
+            result.m_spans.append({viewOf(run.text), run.styles, viewOf(run.link)});
+        return result;
+    }
+
+private:
+    struct Run
+    {
+        Range text;
+        InlineStyles styles;
+        Range link;
+    };
+
+    QStringView view(Range range) const { return (range.own ? QStringView(m_ownText) : m_text).sliced(range.start, range.size); }
+
+    const QStringView m_text;
+    QString m_ownText;
+    QVarLengthArray<Run, 16> m_runs;
+};
+
+namespace {
+
 class InlineParser
 {
 public:
     explicit InlineParser(QStringView text) : m_text(text) { }
 
-    QList<InlineSpan> spans() &&
+    InlineSpans spans() &&
     {
         qsizetype position = 0;
         while (position < m_text.size())
@@ -859,54 +942,49 @@ private:
             removeDelimiter(m_lastDelimiter);
     }
 
-    QList<InlineSpan> collectSpans() const
+    InlineSpans collectSpans() const
     {
-        QList<InlineSpan> spans;
+        InlineSpansBuilder spans(m_text);
         std::array<int, StyleCount> depth{};
         // A link inside a link's text (an image, an address) leads where the outer one does.
         int linkDepth = 0;
-        QString link;
+        InlineSpansBuilder::Range link;
 
-        const auto append = [&](QStringView text, InlineStyles extra) {
-            if (text.isEmpty())
-                return;
+        const auto append = [&](qsizetype start, qsizetype size, InlineStyles extra) {
             InlineStyles styles = extra;
             for (int style = 0; style < StyleCount; ++style) {
                 if (depth[style] > 0)
                     styles |= styleOfIndex[style];
             }
-            if (!spans.isEmpty() && spans.last().styles == styles && spans.last().link == link)
-                spans.last().text += text;
-            else
-                spans.append({text.toString(), styles, link});
+            spans.append(start, size, styles, link);
         };
 
         for (const Piece &piece : m_pieces) {
             switch (piece.kind) {
             case PieceKind::Text:
-                append(m_text.sliced(piece.start, piece.size), piece.styles);
+                append(piece.start, piece.size, piece.styles);
                 break;
             case PieceKind::Delimiter: {
                 // Closing matches take the run's first characters, opening ones its last.
                 const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] -= run.closes[style];
-                append(m_text.sliced(piece.start, run.length), {});
+                append(piece.start, run.length, {});
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] += run.opens[style];
                 break;
             }
             case PieceKind::LinkStart:
                 if (linkDepth++ == 0)
-                    link = m_links[piece.index];
+                    link = spans.addOwnText(m_links[piece.index]);
                 break;
             case PieceKind::LinkEnd:
                 if (--linkDepth == 0)
-                    link = QString();
+                    link = {};
                 break;
             }
         }
-        return spans;
+        return std::move(spans).spans();
     }
 
     const QStringView m_text;
@@ -925,13 +1003,14 @@ private:
 
 } // namespace
 
-QList<InlineSpan> inlineSpans(QStringView text)
+InlineSpans inlineSpans(QStringView text)
 {
-    if (text.isEmpty())
-        return {};
     // Many texts (table cells, short list items) have no markup at all: they are one span.
-    if (plainRunEnd(text, 0) == text.size())
-        return {InlineSpan{text.toString(), {}, {}}};
+    if (plainRunEnd(text, 0) == text.size()) {
+        InlineSpansBuilder spans(text);
+        spans.append(0, text.size(), {}, {});
+        return std::move(spans).spans();
+    }
     return InlineParser(text).spans();
 }
 

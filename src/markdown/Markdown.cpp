@@ -101,11 +101,11 @@ std::optional<ListItem> bulletItem(QStringView rest, int level)
 
     const QStringView content = rest.sliced(2);
     if (Characters::startsWith(content, u"[ ] "))
-        return ListItem{openTaskMarker, content.sliced(4).toString(), level};
+        return ListItem{openTaskMarker, content.sliced(4), level};
     if (content.size() >= 4 && content[0] == u'[' && (content[1] == u'x' || content[1] == u'X')
         && content[2] == u']' && content[3] == u' ' && isBoundary(content, 4))
-        return ListItem{doneTaskMarker, content.sliced(4).toString(), level};
-    return ListItem{bulletMarker, content.toString(), level};
+        return ListItem{doneTaskMarker, content.sliced(4), level};
+    return ListItem{bulletMarker, content, level};
 }
 
 // Digits of any script count, as do other numeric characters such as "½".
@@ -133,15 +133,17 @@ std::optional<ListItem> numberedItem(QStringView rest, int level)
     if (!isCharacterAt(rest, end + 1, u' '))
         return std::nullopt;
     // The number is kept as written; the delimiter is always drawn as a full stop.
-    return ListItem{rest.first(end).toString() + u'.', rest.sliced(end + 2).toString(), level};
+    return ListItem{rest.first(end).toString() + u'.', rest.sliced(end + 2), level};
 }
+
+} // namespace
 
 // Each parse step takes the lines from index `i`, appends its block and returns the index of
 // the first line it did not consume.
 class Parser
 {
 public:
-    explicit Parser(QStringView text) : m_lines(text)
+    explicit Parser(const QString &text) : m_document(documentOf(text)), m_lines(m_document.m_text)
     {
         // A block takes a hundred characters or more in typical replies: a close guess spares
         // most regrowth of the list.
@@ -149,12 +151,12 @@ public:
         m_blocks.reserve(text.size() / typicalBlockLength + 1);
     }
 
-    QList<Block> blocks() &&
+    Document document() &&
     {
         qsizetype i = 0;
         while (m_lines.has(i))
             i = parseBlockAt(i);
-        return std::move(m_blocks);
+        return std::move(m_document);
     }
 
 private:
@@ -193,7 +195,7 @@ private:
                 break;
             m_parts.append(m_lines.at(next));
         }
-        m_blocks.append(Code{trimmed(opening.sliced(fence.size())).toString(), joinedParts()});
+        m_blocks.append(Code{trimmed(opening.sliced(fence.size())), joinedParts()});
         return m_lines.has(next) ? next + 1 : next;
     }
 
@@ -234,23 +236,26 @@ private:
         return next;
     }
 
+    // An item's text is complete when the next item starts or the list ends.
     qsizetype parseList(qsizetype i, ListItem first)
     {
         List block{{std::move(first)}};
+        startParts(block.items.last().text);
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
             if (std::optional<ListItem> item = listItem(line)) {
+                block.items.last().text = joinedParts();
                 block.items.append(std::move(*item));
+                startParts(block.items.last().text);
                 continue;
             }
             const QStringView trimmedLine = trimmed(line);
             if (endsRunningText(trimmedLine) || !startsWithSpaceOrTab(line))
                 break;
-            QString &text = block.items.last().text;
-            text += u'\n';
-            text += trimmedLine;
+            m_parts.append(trimmedLine);
         }
+        block.items.last().text = joinedParts();
         m_blocks.append(std::move(block));
         return next;
     }
@@ -258,7 +263,7 @@ private:
     // Later lines are never table headers: a "|" inside a paragraph is text.
     qsizetype parseParagraph(qsizetype i, QStringView trimmedLine)
     {
-        m_parts = {trimmedLine};
+        startParts(trimmedLine);
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
@@ -271,11 +276,33 @@ private:
         return next;
     }
 
-    // The collected parts joined with "\n", built in one allocation.
-    QString joinedParts() const
+    // Keeps the capacity of the list of parts, unlike assigning a new list.
+    void startParts(QStringView first)
+    {
+        m_parts.clear();
+        m_parts.append(first);
+    }
+
+    // The collected parts joined with "\n": the text's own characters when only a line break
+    // lies between each part and the next, as in most blocks, otherwise text of the document's
+    // own, built in one allocation.
+    QStringView joinedParts()
     {
         if (m_parts.isEmpty())
-            return QString();
+            return {};
+        bool adjacent = true;
+        for (qsizetype k = 1; k < m_parts.size() && adjacent; ++k) {
+            const QChar *end = m_parts[k - 1].end();
+            adjacent = m_parts[k].begin() == end + 1 && *end == u'\n';
+        }
+        if (adjacent)
+            return QStringView(m_parts.first().begin(), m_parts.last().end());
+        m_document.m_ownTexts.append(joinedCopy());
+        return m_document.m_ownTexts.last();
+    }
+
+    QString joinedCopy() const
+    {
         qsizetype size = m_parts.size() - 1;
         for (const QStringView part : m_parts)
             size += part.size();
@@ -289,11 +316,21 @@ private:
         return text;
     }
 
+    static Document documentOf(const QString &text)
+    {
+        Document document;
+        document.m_text = text;
+        return document;
+    }
+
+    Document m_document;
     LineReader m_lines;
-    QList<Block> m_blocks;
+    QList<Block> &m_blocks = m_document.m_blocks;
     // The lines of the block being read, kept between blocks for their capacity.
     QList<QStringView> m_parts;
 };
+
+namespace {
 
 size_t hashOf(const Paragraph &block, size_t seed)
 {
@@ -332,9 +369,9 @@ size_t hashOf(const Rule &, size_t seed)
 
 } // namespace
 
-QList<Block> parse(const QString &text)
+Document parse(const QString &text)
 {
-    return Parser(text).blocks();
+    return Parser(text).document();
 }
 
 std::optional<Heading> heading(QStringView trimmedLine)
@@ -355,7 +392,7 @@ std::optional<Heading> heading(QStringView trimmedLine)
     QStringView text = trimmed(rest);
     while (Characters::endsWith(text, u'#'))
         text.chop(1);
-    return Heading{int(level), trimmed(text).toString()};
+    return Heading{int(level), trimmed(text)};
 }
 
 bool isRule(QStringView trimmedLine)
@@ -418,7 +455,7 @@ bool isTableSeparator(QStringView rawLine)
     return hasDash && hasPipe;
 }
 
-QStringList tableCells(QStringView line)
+QList<QStringView> tableCells(QStringView line)
 {
     QStringView row = trimmed(line);
     if (isCharacterAt(row, 0, u'|'))
@@ -427,16 +464,16 @@ QStringList tableCells(QStringView line)
         row.chop(1);
 
     // There is no escape for "|": one inside a code span splits the cell too.
-    QStringList cells;
+    QList<QStringView> cells;
     cells.reserve(std::count(row.begin(), row.end(), u'|') + 1);
     qsizetype start = 0;
     for (qsizetype at = Characters::find(row, u'|'); at >= 0; at = Characters::find(row, u'|', at + 1)) {
         if (!isBoundary(row, at) || !isBoundary(row, at + 1))
             continue;
-        cells.append(trimmed(row.sliced(start, at - start)).toString());
+        cells.append(trimmed(row.sliced(start, at - start)));
         start = at + 1;
     }
-    cells.append(trimmed(row.sliced(start)).toString());
+    cells.append(trimmed(row.sliced(start)));
     return cells;
 }
 

@@ -204,17 +204,20 @@ struct Segment
 };
 
 // A link's target follows its text, unless the text already is the address.
-bool textShowsTarget(const QString &text, const QString &target)
+bool textShowsTarget(QStringView text, QStringView target)
 {
-    return target == text || target == QStringLiteral("mailto:") + text || target == QStringLiteral("http://") + text;
+    if (!target.endsWith(text))
+        return false;
+    const QStringView scheme = target.chopped(text.size());
+    return scheme.isEmpty() || scheme == u"mailto:" || scheme == u"http://";
 }
 
-StyledText inlineGlyphs(const QString &markdown, InlineStyles extra = {})
+StyledText inlineGlyphs(QStringView markdown, InlineStyles extra = {})
 {
     StyledText glyphs;
     // The shown text is about as long as the Markdown: markup drops characters, targets add some.
     glyphs.reserve(markdown.size() + 16);
-    const QList<Markdown::InlineSpan> spans = Markdown::inlineSpans(markdown);
+    const Markdown::InlineSpans spans = Markdown::inlineSpans(markdown);
     QString linkText;
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const Markdown::InlineSpan &span = spans[i];
@@ -224,8 +227,12 @@ StyledText inlineGlyphs(const QString &markdown, InlineStyles extra = {})
         linkText += span.text;
         if (i + 1 < spans.size() && spans[i + 1].link == span.link)
             continue;
-        if (!textShowsTarget(linkText, span.link))
-            glyphs.append(QStringLiteral(" (") + span.link + u')', lookOf(extra));
+        if (!textShowsTarget(linkText, span.link)) {
+            QString target = QStringLiteral(" (");
+            target += span.link;
+            target += u')';
+            glyphs.append(target, lookOf(extra));
+        }
         linkText.clear();
     }
     return glyphs;
@@ -304,7 +311,7 @@ class TerminalRenderer
 public:
     TerminalRenderer(bool styled, int width) : m_styled(styled), m_width(width) { }
 
-    QString render(const QString &text, const QList<Markdown::Block> &blocks)
+    QString render(const QString &text, const Markdown::Document &blocks)
     {
         // Escapes and frames add a little to most texts; this spares most regrowth.
         m_out.reserve(text.size() + text.size() / 4 + 64);
@@ -344,8 +351,11 @@ private:
     void renderBlock(const Markdown::Code &block)
     {
         const int length = lineLength();
-        const QString label = block.language.isEmpty() ? QStringLiteral("code") : block.language;
-        StyledText header(QString(2, lineCharacter) + u' ' + label + u' ', faintLook);
+        const QStringView label = block.language.isEmpty() ? QStringView(u"code") : block.language;
+        QString title = QString(2, lineCharacter) + u' ';
+        title += label;
+        title += u' ';
+        StyledText header(title, faintLook);
         header.append(QString(qMax(0, length - header.width()), lineCharacter), faintLook);
         writeLine({{&header, 0, header.size()}});
         // The code is copied from here, so it is written as it is, tabs and indentation included.
@@ -360,11 +370,11 @@ private:
     {
         const qsizetype columns = block.header.size();
         QList<StyledText> header;
-        for (const QString &cell : block.header)
+        for (const QStringView cell : block.header)
             header.append(inlineGlyphs(cell, InlineStyle::Strong));
         // A row shows as many cells as the header has: missing ones are empty, extra ones dropped.
         QList<QList<StyledText>> rows;
-        for (const QStringList &row : block.rows) {
+        for (const QList<QStringView> &row : block.rows) {
             QList<StyledText> cells;
             for (qsizetype k = 0; k < qMin(columns, row.size()); ++k)
                 cells.append(inlineGlyphs(row[k]));
