@@ -1,12 +1,18 @@
 #include "markdown/InlineMarkdown.h"
 
+#include <qalgorithms.h>
 #include <QHash>
 #include <QUrl>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The engine follows the CommonMark way of reading inline syntax (a left-to-right scan that
 // leaves emphasis delimiters and "[" openers on stacks, settled when a closer turns up), cut
@@ -131,29 +137,73 @@ bool isAsciiAlphanumeric(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
+// Both tests decide ASCII, nearly every character met, without looking up its category.
 bool isUnicodeWhitespace(char32_t c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'
-        || QChar::category(c) == QChar::Separator_Space;
+    if (c < 0x80)
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+    return QChar::category(c) == QChar::Separator_Space;
 }
 
 bool isUnicodePunctuation(char32_t c)
 {
-    return (c < 0x80 && isAsciiPunctuation(char16_t(c))) || QChar::isPunct(c) || QChar::isSymbol(c);
+    if (c < 0x80)
+        return isAsciiPunctuation(char16_t(c));
+    return QChar::isPunct(c) || QChar::isSymbol(c);
 }
 
-// The characters that may start markup ("h" and "w" a web address); the scan copies everything
-// else in runs.
+// The characters that may start markup; "h" and "w" start a web address only as "ht" and
+// "ww". The scan copies everything else in runs.
+constexpr std::array<char16_t, 9> markupCharacters = {u'\\', u'`', u'*', u'_', u'~', u'[', u']', u'!', u'<'};
+
 constexpr std::array<bool, 128> specialCharacters = [] {
     std::array<bool, 128> special{};
-    for (const char c : {'\\', '`', '*', '_', '~', '[', ']', '!', '<', 'h', 'w'})
-        special[size_t(c)] = true;
+    for (const char16_t c : markupCharacters)
+        special[c] = true;
+    special[u'h'] = special[u'w'] = true;
     return special;
 }();
 
-bool isSpecial(char16_t c)
+// Whether markup may start at `at`: a markup character, or the first two letters of "http" or
+// "www".
+bool isSpecialAt(const char16_t *units, qsizetype at, qsizetype size)
 {
-    return c < 128 && specialCharacters[c];
+    const char16_t c = units[at];
+    if (c >= 128 || !specialCharacters[c])
+        return false;
+    if (c == u'h')
+        return at + 1 < size && units[at + 1] == u't';
+    if (c == u'w')
+        return at + 1 < size && units[at + 1] == u'w';
+    return true;
+}
+
+// The first position at or after `from` where isSpecialAt holds, or `size`. Most text has no
+// markup for dozens of characters, so eight code units are tested at a time where the
+// processor can.
+qsizetype nextSpecial(const char16_t *units, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
+    static_assert(markupCharacters.size() == 9, "every markup character is tested below");
+    // Each step also reads the code unit after its eight, for the second letter of "ht" and "ww".
+    for (; i + 9 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
+        const __m128i address = _mm_or_si128(_mm_and_si128(is(chunk, u'h'), is(following, u't')),
+                                             _mm_and_si128(is(chunk, u'w'), is(following, u'w')));
+        const __m128i markup = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(is(chunk, u'\\'), is(chunk, u'`')), _mm_or_si128(is(chunk, u'*'), is(chunk, u'_'))),
+            _mm_or_si128(_mm_or_si128(is(chunk, u'~'), is(chunk, u'[')),
+                         _mm_or_si128(_mm_or_si128(is(chunk, u']'), is(chunk, u'!')), is(chunk, u'<'))));
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(address, markup)))
+            return i + qCountTrailingZeroBits(uint(mask)) / 2;
+    }
+#endif
+    while (i < size && !isSpecialAt(units, i, size))
+        ++i;
+    return i;
 }
 
 // Whether an address may start after this code unit: at white space or after "*", "_", "~"
@@ -169,17 +219,13 @@ qsizetype plainRunEnd(QStringView text, qsizetype from)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
-    qsizetype end = from;
-    while (end < size) {
+    for (qsizetype end = nextSpecial(units, from, size); end < size; end = nextSpecial(units, end + 1, size)) {
+        // "ht" and "ww" matter only where an address may start.
         const char16_t c = units[end];
-        if (isSpecial(c)) {
-            // "h" and "w" matter only where an address may start.
-            if ((c != u'h' && c != u'w') || end == 0 || mayPrecedeAddress(units[end - 1]))
-                break;
-        }
-        ++end;
+        if ((c != u'h' && c != u'w') || end == 0 || mayPrecedeAddress(units[end - 1]))
+            return end;
     }
-    return end;
+    return size;
 }
 
 char32_t codePointBefore(QStringView text, qsizetype position)
@@ -371,9 +417,11 @@ class InlineParser
 public:
     explicit InlineParser(QStringView text) : m_text(text) { }
 
-    InlineSpans spans() &&
+    // The text's first `plainPrefix` characters are known to hold no markup.
+    InlineSpans spans(qsizetype plainPrefix) &&
     {
-        qsizetype position = 0;
+        appendText(0, plainPrefix);
+        qsizetype position = plainPrefix;
         while (position < m_text.size())
             position = parseAt(position);
         flushText();
@@ -1006,12 +1054,13 @@ private:
 InlineSpans inlineSpans(QStringView text)
 {
     // Many texts (table cells, short list items) have no markup at all: they are one span.
-    if (plainRunEnd(text, 0) == text.size()) {
+    const qsizetype plainPrefix = plainRunEnd(text, 0);
+    if (plainPrefix == text.size()) {
         InlineSpansBuilder spans(text);
         spans.append(0, text.size(), {}, {});
         return std::move(spans).spans();
     }
-    return InlineParser(text).spans();
+    return InlineParser(text).spans(plainPrefix);
 }
 
 } // namespace Markdown
