@@ -361,7 +361,7 @@ public:
     {
         if (size == 0)
             return;
-        if (m_runs.isEmpty() || m_runs.last().styles != styles || view(m_runs.last().link) != view(link)) {
+        if (m_runs.isEmpty() || m_runs.last().styles != styles || !sameTarget(m_runs.last().link, link)) {
             m_runs.append({{false, start, size}, styles, link});
             return;
         }
@@ -402,6 +402,14 @@ private:
         InlineStyles styles;
         Range link;
     };
+
+    // Two links of the same target lead to the same place; no link is an empty range.
+    bool sameTarget(Range a, Range b) const
+    {
+        if (a.own == b.own && a.start == b.start && a.size == b.size)
+            return true;
+        return a.size == b.size && a.size > 0 && view(a) == view(b);
+    }
 
     QStringView view(Range range) const { return (range.own ? QStringView(m_ownText) : m_text).sliced(range.start, range.size); }
 

@@ -2,7 +2,10 @@
 
 #include "markdown/Characters.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 using Characters::isBoundary;
@@ -87,6 +90,25 @@ bool endsRunningText(QStringView trimmedLine)
         || isRule(trimmedLine) || Characters::startsWith(trimmedLine, u">");
 }
 
+// Whether a trimmed line starts with a character that begins no block and no list item: an
+// ASCII character other than white space, a digit and the marks of fences, headings, rules,
+// quotes and bullets. Nearly every line of running text does, and then only a table can start
+// there and nothing ends running text.
+bool startsPlainly(QStringView trimmedLine)
+{
+    if (trimmedLine.isEmpty())
+        return false;
+    const char16_t c = trimmedLine.front().unicode();
+    if (c <= u' ' || c >= 0x80 || (c >= u'0' && c <= u'9'))
+        return false;
+    switch (c) {
+    case u'`': case u'~': case u'#': case u'-': case u'*': case u'_': case u'>': case u'+':
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool startsWithSpaceOrTab(QStringView line)
 {
     return isCharacterAt(line, 0, u' ') || isCharacterAt(line, 0, u'\t');
@@ -166,6 +188,8 @@ private:
         const QStringView trimmedLine = trimmed(line);
         if (trimmedLine.isEmpty())
             return i + 1;
+        if (startsPlainly(trimmedLine))
+            return startsTable(i, trimmedLine) ? parseTable(i, trimmedLine) : parseParagraph(i, trimmedLine);
         if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
             return parseCode(i, trimmedLine, fence);
         if (std::optional<Heading> found = heading(trimmedLine)) {
@@ -224,39 +248,46 @@ private:
 
     qsizetype parseTable(qsizetype i, QStringView trimmedLine)
     {
-        Table block{tableCells(trimmedLine), {}};
+        m_rows.clear();
         qsizetype next = i + 2;
         for (; m_lines.has(next); ++next) {
             const QStringView row = trimmed(m_lines.at(next));
             if (row.isEmpty() || !Characters::contains(row, u'|'))
                 break;
-            block.rows.append(tableCells(row));
+            m_rows.append(tableCells(row));
         }
-        m_blocks.append(std::move(block));
+        m_blocks.append(Table{tableCells(trimmedLine), exactList(m_rows)});
         return next;
     }
 
     // An item's text is complete when the next item starts or the list ends.
     qsizetype parseList(qsizetype i, ListItem first)
     {
-        List block{{std::move(first)}};
-        startParts(block.items.last().text);
+        m_items.clear();
+        m_items.append(std::move(first));
+        startParts(m_items.last().text);
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
-            if (std::optional<ListItem> item = listItem(line)) {
-                block.items.last().text = joinedParts();
-                block.items.append(std::move(*item));
-                startParts(block.items.last().text);
+            const QStringView trimmedLine = trimmed(line);
+            if (startsPlainly(trimmedLine)) {
+                if (!startsWithSpaceOrTab(line))
+                    break;
+                m_parts.append(trimmedLine);
                 continue;
             }
-            const QStringView trimmedLine = trimmed(line);
+            if (std::optional<ListItem> item = listItem(line)) {
+                m_items.last().text = joinedParts();
+                m_items.append(std::move(*item));
+                startParts(m_items.last().text);
+                continue;
+            }
             if (endsRunningText(trimmedLine) || !startsWithSpaceOrTab(line))
                 break;
             m_parts.append(trimmedLine);
         }
-        block.items.last().text = joinedParts();
-        m_blocks.append(std::move(block));
+        m_items.last().text = joinedParts();
+        m_blocks.append(List{exactList(m_items)});
         return next;
     }
 
@@ -268,12 +299,20 @@ private:
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
             const QStringView nextTrimmed = trimmed(line);
-            if (endsRunningText(nextTrimmed) || listItem(line))
+            if (!startsPlainly(nextTrimmed) && (endsRunningText(nextTrimmed) || listItem(line)))
                 break;
             m_parts.append(nextTrimmed);
         }
         m_blocks.append(Paragraph{joinedParts()});
         return next;
+    }
+
+    // A list of the collected values in one allocation of the exact size; the collecting
+    // buffer keeps its capacity for the next block.
+    template<typename T, qsizetype Prealloc>
+    static QList<T> exactList(QVarLengthArray<T, Prealloc> &values)
+    {
+        return QList<T>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
 
     // Keeps the capacity of the list of parts, unlike assigning a new list.
@@ -326,8 +365,11 @@ private:
     Document m_document;
     LineReader m_lines;
     QList<Block> &m_blocks = m_document.m_blocks;
-    // The lines of the block being read, kept between blocks for their capacity.
+    // The lines of the block being read, kept between blocks for their capacity, and so are
+    // the items of a list and the rows of a table.
     QList<QStringView> m_parts;
+    QVarLengthArray<ListItem, 16> m_items;
+    QVarLengthArray<QList<QStringView>, 16> m_rows;
 };
 
 namespace {
