@@ -32,7 +32,7 @@ QString textOf(const uint8_t *data, size_t size)
     return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-qsizetype inlineTextSize(const QString &markdown)
+qsizetype inlineTextSize(QStringView markdown)
 {
     return inlineText(markdown).size();
 }

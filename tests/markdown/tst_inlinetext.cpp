@@ -150,6 +150,20 @@ private slots:
         QCOMPARE(spansOf(markdown), spans);
     }
 
+    // Runs view the text read, and text of their own where they differ from it (a run joined
+    // across an escape, a link's target): copies and moves keep that text alive.
+    void spansKeepTheirOwnText()
+    {
+        const QString markdown = u"a\\*b [site](https://e.example/x) c"_s;
+        const QList<InlineSpan> expected{text(u"a*b "_s), link(u"site"_s, u"https://e.example/x"_s), text(u" c"_s)};
+        std::optional<InlineSpans> original = inlineSpans(markdown);
+        const InlineSpans copy = *original;
+        InlineSpans moved = std::move(*original);
+        original.reset();
+        QCOMPARE(QList<InlineSpan>(copy.begin(), copy.end()), expected);
+        QCOMPARE(QList<InlineSpan>(moved.begin(), moved.end()), expected);
+    }
+
     // Each of these once took time growing with the square of their length: a megabyte took
     // minutes. Every "w" after "_" starts an address whose domain would run to the end.
     void longTextsOfFailedAddresses_data()
