@@ -52,7 +52,7 @@ public:
 private:
     friend class InlineSpansBuilder;
 
-    QVarLengthArray<InlineSpan, 8> m_spans;
+    QVarLengthArray<InlineSpan, 16> m_spans;
     QString m_ownText;
 };
 

@@ -35,6 +35,8 @@ public:
     // Whether the text has a line with this index.
     bool has(qsizetype index)
     {
+        if (index <= m_index)
+            return true;
         while (m_index < index && m_restStart >= 0)
             advance();
         return index <= m_index;
@@ -107,6 +109,16 @@ bool startsPlainly(QStringView trimmedLine)
     default:
         return true;
     }
+}
+
+// Whether a raw line may start with the ASCII character `c` once trimmed: false when its first
+// character after spaces and tabs is another ASCII one, as in most lines of code.
+bool mayStartWith(QStringView line, char16_t c)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+        ++i;
+    return i == line.size() || line[i] == c || line[i].unicode() >= 0x80;
 }
 
 bool startsWithSpaceOrTab(QStringView line)
@@ -215,9 +227,10 @@ private:
         m_parts.clear();
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
-            if (Characters::startsWith(trimmed(m_lines.at(next)), fence))
+            const QStringView line = m_lines.at(next);
+            if (mayStartWith(line, fence.front().unicode()) && Characters::startsWith(trimmed(line), fence))
                 break;
-            m_parts.append(m_lines.at(next));
+            m_parts.append(line);
         }
         m_blocks.append(Code{trimmed(opening.sliced(fence.size())), joinedParts()});
         return m_lines.has(next) ? next + 1 : next;
