@@ -1,5 +1,7 @@
 #include "markdown/InlineMarkdown.h"
 
+#include "markdown/Characters.h"
+
 #include <qalgorithms.h>
 #include <QHash>
 #include <QUrl>
@@ -152,25 +154,27 @@ bool isUnicodePunctuation(char32_t c)
     return QChar::isPunct(c) || QChar::isSymbol(c);
 }
 
-// The characters that may start markup; "h" and "w" start a web address only as "ht" and
-// "ww". The scan copies everything else in runs.
-constexpr std::array<char16_t, 9> markupCharacters = {u'\\', u'`', u'*', u'_', u'~', u'[', u']', u'!', u'<'};
+// The characters that may start markup; "!" starts an image only as "![", and "h" and "w" a
+// web address only as "ht" and "ww". The scan copies everything else in runs.
+constexpr std::array<char16_t, 8> markupCharacters = {u'\\', u'`', u'*', u'_', u'~', u'[', u']', u'<'};
 
 constexpr std::array<bool, 128> specialCharacters = [] {
     std::array<bool, 128> special{};
     for (const char16_t c : markupCharacters)
         special[c] = true;
-    special[u'h'] = special[u'w'] = true;
+    special[u'!'] = special[u'h'] = special[u'w'] = true;
     return special;
 }();
 
-// Whether markup may start at `at`: a markup character, or the first two letters of "http" or
-// "www".
+// Whether markup may start at `at`: a markup character, "![", or the first two letters of
+// "http" or "www".
 bool isSpecialAt(const char16_t *units, qsizetype at, qsizetype size)
 {
     const char16_t c = units[at];
     if (c >= 128 || !specialCharacters[c])
         return false;
+    if (c == u'!')
+        return at + 1 < size && units[at + 1] == u'[';
     if (c == u'h')
         return at + 1 < size && units[at + 1] == u't';
     if (c == u'w')
@@ -178,28 +182,35 @@ bool isSpecialAt(const char16_t *units, qsizetype at, qsizetype size)
     return true;
 }
 
-// The first position at or after `from` where isSpecialAt holds, or `size`. Most text has no
-// markup for dozens of characters, so eight code units are tested at a time where the
-// processor can.
+// The first position at or after `from` where markup may start (a markup character, "![", or
+// the first two letters of "http" or "www"), or `size`. Most text has no markup for dozens of
+// characters, so eight code units are tested at a time where the processor can.
 qsizetype nextSpecial(const char16_t *units, qsizetype from, qsizetype size)
 {
-    qsizetype i = from;
 #if defined(__SSE2__)
     const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
-    static_assert(markupCharacters.size() == 9, "every markup character is tested below");
-    // Each step also reads the code unit after its eight, for the second letter of "ht" and "ww".
+    // The positions among eight code units where markup may start, given the code units that
+    // follow each of them (for the second character of "![", "ht" and "ww").
+    const auto specials = [&is](__m128i chunk, __m128i following) {
+        static_assert(markupCharacters.size() == 8, "every markup character is tested here");
+        const __m128i pairs = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(is(chunk, u'h'), is(following, u't')),
+                         _mm_and_si128(is(chunk, u'w'), is(following, u'w'))),
+            _mm_and_si128(is(chunk, u'!'), is(following, u'[')));
+        const __m128i markup = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(is(chunk, u'\\'), is(chunk, u'`')), _mm_or_si128(is(chunk, u'*'), is(chunk, u'_'))),
+            _mm_or_si128(_mm_or_si128(is(chunk, u'~'), is(chunk, u'[')), _mm_or_si128(is(chunk, u']'), is(chunk, u'<'))));
+        return _mm_movemask_epi8(_mm_or_si128(pairs, markup));
+    };
+    qsizetype i = from;
     for (; i + 9 <= size; i += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
         const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
-        const __m128i address = _mm_or_si128(_mm_and_si128(is(chunk, u'h'), is(following, u't')),
-                                             _mm_and_si128(is(chunk, u'w'), is(following, u'w')));
-        const __m128i markup = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(is(chunk, u'\\'), is(chunk, u'`')), _mm_or_si128(is(chunk, u'*'), is(chunk, u'_'))),
-            _mm_or_si128(_mm_or_si128(is(chunk, u'~'), is(chunk, u'[')),
-                         _mm_or_si128(_mm_or_si128(is(chunk, u']'), is(chunk, u'!')), is(chunk, u'<'))));
-        if (const int mask = _mm_movemask_epi8(_mm_or_si128(address, markup)))
+        if (const int mask = specials(chunk, following))
             return i + qCountTrailingZeroBits(uint(mask)) / 2;
     }
+#else
+    qsizetype i = from;
 #endif
     while (i < size && !isSpecialAt(units, i, size))
         ++i;
@@ -278,7 +289,7 @@ class BacktickRuns
 public:
     explicit BacktickRuns(QStringView text)
     {
-        for (qsizetype at = text.indexOf(u'`'); at >= 0; at = text.indexOf(u'`', at)) {
+        for (qsizetype at = Characters::find(text, u'`'); at >= 0; at = Characters::find(text, u'`', at)) {
             qsizetype end = at;
             while (end < text.size() && text[end] == u'`')
                 ++end;
