@@ -181,7 +181,7 @@ public:
     {
         // A block takes a hundred characters or more in typical replies: a close guess spares
         // most regrowth of the list.
-        constexpr qsizetype typicalBlockLength = 150;
+        constexpr qsizetype typicalBlockLength = 100;
         m_blocks.reserve(text.size() / typicalBlockLength + 1);
     }
 
