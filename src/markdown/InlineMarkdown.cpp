@@ -183,23 +183,27 @@ bool isSpecialAt(const char16_t *units, qsizetype at, qsizetype size)
 }
 
 // The first position at or after `from` where markup may start (a markup character, "![", or
-// the first two letters of "http" or "www"), or `size`. Most text has no markup for dozens of
+// the first two letters of "http" or "www"), or `size`; it may stop early, never late. Most text has no markup for dozens of
 // characters, so eight code units are tested at a time where the processor can.
 qsizetype nextSpecial(const char16_t *units, qsizetype from, qsizetype size)
 {
 #if defined(__SSE2__)
     const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
     // The positions among eight code units where markup may start, given the code units that
-    // follow each of them (for the second character of "![", "ht" and "ww").
+    // follow each of them (for the second character of "![", "ht" and "ww"). "[", "\\", "]",
+    // "_" and "`" are tested as the range from "[" to "`", which also takes in "^": a stop
+    // there costs a look and changes nothing.
     const auto specials = [&is](__m128i chunk, __m128i following) {
         static_assert(markupCharacters.size() == 8, "every markup character is tested here");
         const __m128i pairs = _mm_or_si128(
             _mm_or_si128(_mm_and_si128(is(chunk, u'h'), is(following, u't')),
                          _mm_and_si128(is(chunk, u'w'), is(following, u'w'))),
             _mm_and_si128(is(chunk, u'!'), is(following, u'[')));
-        const __m128i markup = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(is(chunk, u'\\'), is(chunk, u'`')), _mm_or_si128(is(chunk, u'*'), is(chunk, u'_'))),
-            _mm_or_si128(_mm_or_si128(is(chunk, u'~'), is(chunk, u'[')), _mm_or_si128(is(chunk, u']'), is(chunk, u'<'))));
+        // Signed comparisons: code units from 0x8000 on are negative, below the range.
+        const __m128i bracketToBacktick = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(short(u'[' - 1))),
+                                                        _mm_cmplt_epi16(chunk, _mm_set1_epi16(short(u'`' + 1))));
+        const __m128i markup = _mm_or_si128(_mm_or_si128(bracketToBacktick, is(chunk, u'*')),
+                                            _mm_or_si128(is(chunk, u'~'), is(chunk, u'<')));
         return _mm_movemask_epi8(_mm_or_si128(pairs, markup));
     };
     qsizetype i = from;
