@@ -360,6 +360,15 @@ public:
 
     explicit InlineSpansBuilder(QStringView text) : m_text(text) { }
 
+    // A text without markup: one run of it as it is, or none for an empty text.
+    static InlineSpans plain(QStringView text)
+    {
+        InlineSpans result;
+        if (!text.isEmpty())
+            result.m_spans.append({text, {}, {}});
+        return result;
+    }
+
     // Text that is not part of the text read, such as a link's target.
     Range addOwnText(QStringView text)
     {
@@ -1078,11 +1087,8 @@ InlineSpans inlineSpans(QStringView text)
 {
     // Many texts (table cells, short list items) have no markup at all: they are one span.
     const qsizetype plainPrefix = plainRunEnd(text, 0);
-    if (plainPrefix == text.size()) {
-        InlineSpansBuilder spans(text);
-        spans.append(0, text.size(), {}, {});
-        return std::move(spans).spans();
-    }
+    if (plainPrefix == text.size())
+        return InlineSpansBuilder::plain(text);
     return InlineParser(text).spans(plainPrefix);
 }
 
