@@ -346,18 +346,12 @@ private:
 
 } // namespace
 
-// Gathers the runs as ranges, of the text that was read or of text of their own, and makes
-// them views once that own text is complete: until then it may move as it grows.
+// Gathers the runs, as views of the text that was read where they are part of it, and of text
+// the runs hold where they differ from it: a run joined across an escape, a link's target.
+// Each held text is a string of its own, so that views of it stay valid as more are added.
 class InlineSpansBuilder
 {
 public:
-    struct Range
-    {
-        bool own = false;
-        qsizetype start = 0;
-        qsizetype size = 0;
-    };
-
     explicit InlineSpansBuilder(QStringView text) : m_text(text) { }
 
     // A text without markup: one run of it as it is, or none for an empty text.
@@ -370,76 +364,50 @@ public:
     }
 
     // Text that is not part of the text read, such as a link's target.
-    Range addOwnText(QStringView text)
+    QStringView addOwnText(const QString &text)
     {
         if (text.isEmpty())
             return {};
-        const qsizetype start = m_ownText.size();
-        m_ownText += text;
-        return {true, start, text.size()};
+        m_result.m_ownTexts.append(text);
+        return m_result.m_ownTexts.last();
     }
 
     // Appends the text's characters [start, start + size) as a run, joined to the last run
     // when it looks the same and leads to the same target.
-    void append(qsizetype start, qsizetype size, InlineStyles styles, Range link)
+    void append(qsizetype start, qsizetype size, InlineStyles styles, QStringView link)
     {
         if (size == 0)
             return;
-        if (m_runs.isEmpty() || m_runs.last().styles != styles || !sameTarget(m_runs.last().link, link)) {
-            m_runs.append({{false, start, size}, styles, link});
+        const QStringView text = m_text.sliced(start, size);
+        QVarLengthArray<InlineSpan, 16> &spans = m_result.m_spans;
+        if (spans.isEmpty() || spans.last().styles != styles || spans.last().link != link) {
+            spans.append({text, styles, link});
+            m_lastOwnText = -1;
             return;
         }
-        Range &text = m_runs.last().text;
-        if (!text.own && text.start + text.size == start) {
-            text.size += size;
+        InlineSpan &last = spans.last();
+        if (m_lastOwnText < 0 && last.text.end() == text.begin()) {
+            last.text = QStringView(last.text.begin(), last.text.size() + size);
             return;
         }
         // The characters are not next to each other in the text read (an escape lay between
-        // them): the run gets a copy of its own, at the end of the own text so that it can grow.
-        if (!text.own || text.start + text.size != m_ownText.size()) {
-            const QString copy = view(text).toString();
-            text = {true, m_ownText.size(), copy.size()};
-            m_ownText += copy;
+        // them): the run gets a copy of its own.
+        if (m_lastOwnText < 0) {
+            m_result.m_ownTexts.append(last.text.toString());
+            m_lastOwnText = m_result.m_ownTexts.size() - 1;
         }
-        m_ownText += m_text.sliced(start, size);
-        text.size += size;
+        QString &own = m_result.m_ownTexts[m_lastOwnText];
+        own += text;
+        last.text = own;
     }
 
-    InlineSpans spans() &&
-    {
-        InlineSpans result;
-        result.m_ownText = std::move(m_ownText);
-        result.m_spans.reserve(m_runs.size());
-        const QStringView ownText = result.m_ownText;
-        const auto viewOf = [&](Range range) {
-            return (range.own ? ownText : m_text).sliced(range.start, range.size);
-        };
-        for (const Run &run : m_runs)
-            result.m_spans.append({viewOf(run.text), run.styles, viewOf(run.link)});
-        return result;
-    }
+    InlineSpans spans() && { return std::move(m_result); }
 
 private:
-    struct Run
-    {
-        Range text;
-        InlineStyles styles;
-        Range link;
-    };
-
-    // Two links of the same target lead to the same place; no link is an empty range.
-    bool sameTarget(Range a, Range b) const
-    {
-        if (a.own == b.own && a.start == b.start && a.size == b.size)
-            return true;
-        return a.size == b.size && a.size > 0 && view(a) == view(b);
-    }
-
-    QStringView view(Range range) const { return (range.own ? QStringView(m_ownText) : m_text).sliced(range.start, range.size); }
-
     const QStringView m_text;
-    QString m_ownText;
-    QVarLengthArray<Run, 16> m_runs;
+    InlineSpans m_result;
+    // Which of the held texts the last run views, or -1 when it views the text read.
+    qsizetype m_lastOwnText = -1;
 };
 
 namespace {
@@ -1028,7 +996,7 @@ private:
         std::array<int, StyleCount> depth{};
         // A link inside a link's text (an image, an address) leads where the outer one does.
         int linkDepth = 0;
-        InlineSpansBuilder::Range link;
+        QStringView link;
 
         const auto append = [&](qsizetype start, qsizetype size, InlineStyles extra) {
             InlineStyles styles = extra;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -53,7 +54,7 @@ private:
     friend class InlineSpansBuilder;
 
     QVarLengthArray<InlineSpan, 16> m_spans;
-    QString m_ownText;
+    QList<QString> m_ownTexts;
 };
 
 // Reads inline Markdown only: emphasis ("*", "_"), strong ("**", "__"), strike-through ("~~"
