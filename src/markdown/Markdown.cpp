@@ -167,7 +167,11 @@ std::optional<ListItem> numberedItem(QStringView rest, int level)
     if (!isCharacterAt(rest, end + 1, u' '))
         return std::nullopt;
     // The number is kept as written; the delimiter is always drawn as a full stop.
-    return ListItem{rest.first(end).toString() + u'.', rest.sliced(end + 2), level};
+    QString marker;
+    marker.reserve(end + 1);
+    marker += rest.first(end);
+    marker += u'.';
+    return ListItem{std::move(marker), rest.sliced(end + 2), level};
 }
 
 } // namespace
@@ -328,7 +332,6 @@ private:
         return QList<T>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
 
-    // Keeps the capacity of the list of parts, unlike assigning a new list.
     void startParts(QStringView first)
     {
         m_parts.clear();
@@ -380,7 +383,7 @@ private:
     QList<Block> &m_blocks = m_document.m_blocks;
     // The lines of the block being read, kept between blocks for their capacity, and so are
     // the items of a list and the rows of a table.
-    QList<QStringView> m_parts;
+    QVarLengthArray<QStringView, 64> m_parts;
     QVarLengthArray<ListItem, 16> m_items;
     QVarLengthArray<QList<QStringView>, 16> m_rows;
 };
