@@ -509,7 +509,7 @@ private:
             if (k + 1 < end)
                 line.append({&m_padding, 0, qMax(0, widths[k - first] - cell.width) + columnGap});
         }
-        writeLine(line);
+        writeLine(line.constData(), line.size());
     }
 
     // Wraps `text` to what is left of the width after the prefixes: `first` before the first
@@ -531,25 +531,27 @@ private:
         writeLine({{&m_frame, 0, m_frame.size()}});
     }
 
+    void writeLine(std::initializer_list<Segment> segments) { writeLine(segments.begin(), qsizetype(segments.size())); }
+
     // Writes the segments as one line without its trailing spaces. Each run of one look gets
     // its escape.
-    void writeLine(QVarLengthArray<Segment, 16> segments)
+    void writeLine(const Segment *segments, qsizetype count)
     {
-        while (!segments.isEmpty()) {
-            Segment &last = segments.back();
+        // The last segment with text, without its trailing spaces; those after it are blank.
+        Segment last{};
+        for (; count > 0; --count) {
+            last = segments[count - 1];
             last.to = last.text->withoutTrailingSpaces(last.from, last.to);
             if (last.to > last.from)
                 break;
-            segments.pop_back();
-        }
-        if (!m_styled) {
-            for (const Segment &segment : std::as_const(segments))
-                m_out += segment.text->text(segment.from, segment.to);
-            m_out += u'\n';
-            return;
         }
         int open = -1;
-        for (const Segment &segment : std::as_const(segments)) {
+        for (qsizetype k = 0; k < count; ++k) {
+            const Segment &segment = k + 1 < count ? segments[k] : last;
+            if (!m_styled) {
+                m_out += segment.text->text(segment.from, segment.to);
+                continue;
+            }
             for (qsizetype i = segment.from; i < segment.to;) {
                 const Look look = segment.text->lookAt(i);
                 qsizetype end = i + 1;
