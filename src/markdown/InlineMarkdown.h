@@ -37,8 +37,8 @@ namespace Markdown {
 
 // The runs of a text in order. Most runs view the text that was read, which must outlive
 // them; the few that differ from it (a run joined across an escape, a link's target) view
-// text held here, which copies and moves along with the runs. Reading a short text with few
-// runs allocates nothing.
+// text held here, which copies and moves along with the runs. Reading a text of up to sixteen
+// runs allocates nothing unless it has a link or an escape inside a run.
 class InlineSpans
 {
 public:

@@ -17,7 +17,6 @@ namespace Markdown {
 // What is drawn before a list item: a bullet, a task box, or the item's number and ".".
 struct ListItem
 {
-    // A bullet or task box shared by all items, or the item's own number and ".".
     QString marker;
     // Inline Markdown still unparsed; continuation lines follow after "\n".
     QStringView text;
