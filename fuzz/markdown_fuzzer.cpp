@@ -32,7 +32,7 @@ QString textOf(const uint8_t *data, size_t size)
     return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-qsizetype inlineTextSize(const QString &markdown)
+qsizetype inlineTextSize(QStringView markdown)
 {
     return inlineText(markdown).size();
 }
@@ -57,10 +57,10 @@ qsizetype inlineTextSizes(const Markdown::Block &block)
         qsizetype operator()(const Markdown::Table &b) const
         {
             qsizetype size = 0;
-            for (const QString &cell : b.header)
+            for (const QStringView cell : b.header)
                 size += inlineTextSize(cell);
-            for (const QStringList &row : b.rows) {
-                for (const QString &cell : row)
+            for (const QList<QStringView> &row : b.rows) {
+                for (const QStringView cell : row)
                     size += inlineTextSize(cell);
             }
             return size;

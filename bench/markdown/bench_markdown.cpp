@@ -65,7 +65,7 @@ QString replyOfAbout8KB(const QStringList &replies)
 // Counted so that neither side's work can be optimised away.
 qsizetype sink = 0;
 
-qsizetype inlineOf(const QString &text)
+qsizetype inlineOf(QStringView text)
 {
     return Markdown::inlineSpans(text).size();
 }
@@ -90,10 +90,10 @@ qsizetype readWithTovanir(const QString &text)
         qsizetype operator()(const Markdown::Table &b) const
         {
             qsizetype count = 0;
-            for (const QString &cell : b.header)
+            for (const QStringView cell : b.header)
                 count += inlineOf(cell);
-            for (const QStringList &row : b.rows) {
-                for (const QString &cell : row)
+            for (const QList<QStringView> &row : b.rows) {
+                for (const QStringView cell : row)
                     count += inlineOf(cell);
             }
             return count;

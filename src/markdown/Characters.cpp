@@ -71,7 +71,7 @@ bool contains(QStringView text, char16_t c)
     return false;
 }
 
-QStringView trimmed(QStringView text)
+QStringView trimmedAtEnds(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();

@@ -3,7 +3,13 @@
 #include <QChar>
 #include <QStringView>
 
+#include <qalgorithms.h>
+
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Markdown's rules count user-perceived characters (extended grapheme clusters), not UTF-16
 // code units: "#" followed by a combining accent is one character that is not "#", and a space
@@ -42,11 +48,20 @@ bool startsWith(QStringView text, QStringView prefix);
 bool endsWith(QStringView text, char16_t c);
 
 // The first code unit `c` at or after `from`, or -1. Lines are short, so a call must be
-// cheap: this looks at four code units at a time, without the setup of the library's search.
+// cheap: this looks at eight (or four) code units at a time, without the setup of the
+// library's search.
 inline qsizetype find(QStringView text, char16_t c, qsizetype from = 0)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; from + 8 <= size; from += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + from));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted)))
+            return from + qCountTrailingZeroBits(uint(mask)) / 2;
+    }
+#endif
     constexpr quint64 lowBits = 0x0001000100010001ULL;
     constexpr quint64 highBits = 0x8000800080008000ULL;
     const quint64 pattern = lowBits * c;
@@ -77,8 +92,18 @@ inline bool isHorizontalSpace(char16_t c)
     return QChar::category(char32_t(c)) == QChar::Separator_Space;
 }
 
-// `text` without the horizontal white-space characters at both ends.
-QStringView trimmed(QStringView text);
+// `text` without the horizontal white-space characters at both ends, for text that may have some.
+QStringView trimmedAtEnds(QStringView text);
+
+// `text` without the horizontal white-space characters at both ends. Most lines start and end
+// with a visible ASCII character, and then nothing needs a closer look.
+inline QStringView trimmed(QStringView text)
+{
+    const auto isVisibleAscii = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x80; };
+    if (!text.isEmpty() && isVisibleAscii(text.front()) && isVisibleAscii(text.back()))
+        return text;
+    return trimmedAtEnds(text);
+}
 
 // Where the character that starts at `position` ends. Exact for characters that start with a
 // letter, digit or mark (see isBoundary).

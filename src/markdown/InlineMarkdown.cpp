@@ -1,12 +1,20 @@
 #include "markdown/InlineMarkdown.h"
 
+#include "markdown/Characters.h"
+
+#include <qalgorithms.h>
 #include <QHash>
 #include <QUrl>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The engine follows the CommonMark way of reading inline syntax (a left-to-right scan that
 // leaves emphasis delimiters and "[" openers on stacks, settled when a closer turns up), cut
@@ -131,29 +139,86 @@ bool isAsciiAlphanumeric(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
+// Both tests decide ASCII, nearly every character met, without looking up its category.
 bool isUnicodeWhitespace(char32_t c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'
-        || QChar::category(c) == QChar::Separator_Space;
+    if (c < 0x80)
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+    return QChar::category(c) == QChar::Separator_Space;
 }
 
 bool isUnicodePunctuation(char32_t c)
 {
-    return (c < 0x80 && isAsciiPunctuation(char16_t(c))) || QChar::isPunct(c) || QChar::isSymbol(c);
+    if (c < 0x80)
+        return isAsciiPunctuation(char16_t(c));
+    return QChar::isPunct(c) || QChar::isSymbol(c);
 }
 
-// The characters that may start markup ("h" and "w" a web address); the scan copies everything
-// else in runs.
+// The characters that may start markup; "!" starts an image only as "![", and "h" and "w" a
+// web address only as "ht" and "ww". The scan copies everything else in runs.
+constexpr std::array<char16_t, 8> markupCharacters = {u'\\', u'`', u'*', u'_', u'~', u'[', u']', u'<'};
+
 constexpr std::array<bool, 128> specialCharacters = [] {
     std::array<bool, 128> special{};
-    for (const char c : {'\\', '`', '*', '_', '~', '[', ']', '!', '<', 'h', 'w'})
-        special[size_t(c)] = true;
+    for (const char16_t c : markupCharacters)
+        special[c] = true;
+    special[u'!'] = special[u'h'] = special[u'w'] = true;
     return special;
 }();
 
-bool isSpecial(char16_t c)
+// Whether markup may start at `at`: a markup character, "![", or the first two letters of
+// "http" or "www".
+bool isSpecialAt(const char16_t *units, qsizetype at, qsizetype size)
 {
-    return c < 128 && specialCharacters[c];
+    const char16_t c = units[at];
+    if (c >= 128 || !specialCharacters[c])
+        return false;
+    if (c == u'!')
+        return at + 1 < size && units[at + 1] == u'[';
+    if (c == u'h')
+        return at + 1 < size && units[at + 1] == u't';
+    if (c == u'w')
+        return at + 1 < size && units[at + 1] == u'w';
+    return true;
+}
+
+// The first position at or after `from` where markup may start (a markup character, "![", or
+// the first two letters of "http" or "www"), or `size`; it may stop early, never late. Most text has no markup for dozens of
+// characters, so eight code units are tested at a time where the processor can.
+qsizetype nextSpecial(const char16_t *units, qsizetype from, qsizetype size)
+{
+#if defined(__SSE2__)
+    const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
+    // The positions among eight code units where markup may start, given the code units that
+    // follow each of them (for the second character of "![", "ht" and "ww"). "[", "\\", "]",
+    // "_" and "`" are tested as the range from "[" to "`", which also takes in "^": a stop
+    // there costs a look and changes nothing.
+    const auto specials = [&is](__m128i chunk, __m128i following) {
+        static_assert(markupCharacters.size() == 8, "every markup character is tested here");
+        const __m128i pairs = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(is(chunk, u'h'), is(following, u't')),
+                         _mm_and_si128(is(chunk, u'w'), is(following, u'w'))),
+            _mm_and_si128(is(chunk, u'!'), is(following, u'[')));
+        // Signed comparisons: code units from 0x8000 on are negative, below the range.
+        const __m128i bracketToBacktick = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(short(u'[' - 1))),
+                                                        _mm_cmplt_epi16(chunk, _mm_set1_epi16(short(u'`' + 1))));
+        const __m128i markup = _mm_or_si128(_mm_or_si128(bracketToBacktick, is(chunk, u'*')),
+                                            _mm_or_si128(is(chunk, u'~'), is(chunk, u'<')));
+        return _mm_movemask_epi8(_mm_or_si128(pairs, markup));
+    };
+    qsizetype i = from;
+    for (; i + 9 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
+        if (const int mask = specials(chunk, following))
+            return i + qCountTrailingZeroBits(uint(mask)) / 2;
+    }
+#else
+    qsizetype i = from;
+#endif
+    while (i < size && !isSpecialAt(units, i, size))
+        ++i;
+    return i;
 }
 
 // Whether an address may start after this code unit: at white space or after "*", "_", "~"
@@ -169,17 +234,13 @@ qsizetype plainRunEnd(QStringView text, qsizetype from)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
-    qsizetype end = from;
-    while (end < size) {
+    for (qsizetype end = nextSpecial(units, from, size); end < size; end = nextSpecial(units, end + 1, size)) {
+        // "ht" and "ww" matter only where an address may start.
         const char16_t c = units[end];
-        if (isSpecial(c)) {
-            // "h" and "w" matter only where an address may start.
-            if ((c != u'h' && c != u'w') || end == 0 || mayPrecedeAddress(units[end - 1]))
-                break;
-        }
-        ++end;
+        if ((c != u'h' && c != u'w') || end == 0 || mayPrecedeAddress(units[end - 1]))
+            return end;
     }
-    return end;
+    return size;
 }
 
 char32_t codePointBefore(QStringView text, qsizetype position)
@@ -232,7 +293,7 @@ class BacktickRuns
 public:
     explicit BacktickRuns(QStringView text)
     {
-        for (qsizetype at = text.indexOf(u'`'); at >= 0; at = text.indexOf(u'`', at)) {
+        for (qsizetype at = Characters::find(text, u'`'); at >= 0; at = Characters::find(text, u'`', at)) {
             qsizetype end = at;
             while (end < text.size() && text[end] == u'`')
                 ++end;
@@ -283,14 +344,84 @@ private:
     QHash<qsizetype, qsizetype> m_longCursors;
 };
 
+} // namespace
+
+// Gathers the runs, as views of the text that was read where they are part of it, and of text
+// the runs hold where they differ from it: a run joined across an escape, a link's target.
+// Each held text is a string of its own, so that views of it stay valid as more are added.
+class InlineSpansBuilder
+{
+public:
+    explicit InlineSpansBuilder(QStringView text) : m_text(text) { }
+
+    // A text without markup: one run of it as it is, or none for an empty text.
+    static InlineSpans plain(QStringView text)
+    {
+        InlineSpans result;
+        if (!text.isEmpty())
+            result.m_spans.append({text, {}, {}});
+        return result;
+    }
+
+    // Text that is not part of the text read, such as a link's target.
+    QStringView addOwnText(const QString &text)
+    {
+        if (text.isEmpty())
+            return {};
+        m_result.m_ownTexts.append(text);
+        return m_result.m_ownTexts.last();
+    }
+
+    // Appends the text's characters [start, start + size) as a run, joined to the last run
+    // when it looks the same and leads to the same target.
+    void append(qsizetype start, qsizetype size, InlineStyles styles, QStringView link)
+    {
+        if (size == 0)
+            return;
+        const QStringView text = m_text.sliced(start, size);
+        QVarLengthArray<InlineSpan, 16> &spans = m_result.m_spans;
+        if (spans.isEmpty() || spans.last().styles != styles || spans.last().link != link) {
+            spans.append({text, styles, link});
+            m_lastOwnText = -1;
+            return;
+        }
+        InlineSpan &last = spans.last();
+        if (m_lastOwnText < 0 && last.text.end() == text.begin()) {
+            last.text = QStringView(last.text.begin(), last.text.size() + size);
+            return;
+        }
+        // The characters are not next to each other in the text read (an escape lay between
+        // them): the run gets a copy of its own.
+        if (m_lastOwnText < 0) {
+            m_result.m_ownTexts.append(last.text.toString());
+            m_lastOwnText = m_result.m_ownTexts.size() - 1;
+        }
+        QString &own = m_result.m_ownTexts[m_lastOwnText];
+        own += text;
+        last.text = own;
+    }
+
+    InlineSpans spans() && { return std::move(m_result); }
+
+private:
+    const QStringView m_text;
+    InlineSpans m_result;
+    // Which of the held texts the last run views, or -1 when it views the text read.
+    qsizetype m_lastOwnText = -1;
+};
+
+namespace {
+
 class InlineParser
 {
 public:
     explicit InlineParser(QStringView text) : m_text(text) { }
 
-    QList<InlineSpan> spans() &&
+    // The text's first `plainPrefix` characters are known to hold no markup.
+    InlineSpans spans(qsizetype plainPrefix) &&
     {
-        qsizetype position = 0;
+        appendText(0, plainPrefix);
+        qsizetype position = plainPrefix;
         while (position < m_text.size())
             position = parseAt(position);
         flushText();
@@ -859,54 +990,49 @@ private:
             removeDelimiter(m_lastDelimiter);
     }
 
-    QList<InlineSpan> collectSpans() const
+    InlineSpans collectSpans() const
     {
-        QList<InlineSpan> spans;
+        InlineSpansBuilder spans(m_text);
         std::array<int, StyleCount> depth{};
         // A link inside a link's text (an image, an address) leads where the outer one does.
         int linkDepth = 0;
-        QString link;
+        QStringView link;
 
-        const auto append = [&](QStringView text, InlineStyles extra) {
-            if (text.isEmpty())
-                return;
+        const auto append = [&](qsizetype start, qsizetype size, InlineStyles extra) {
             InlineStyles styles = extra;
             for (int style = 0; style < StyleCount; ++style) {
                 if (depth[style] > 0)
                     styles |= styleOfIndex[style];
             }
-            if (!spans.isEmpty() && spans.last().styles == styles && spans.last().link == link)
-                spans.last().text += text;
-            else
-                spans.append({text.toString(), styles, link});
+            spans.append(start, size, styles, link);
         };
 
         for (const Piece &piece : m_pieces) {
             switch (piece.kind) {
             case PieceKind::Text:
-                append(m_text.sliced(piece.start, piece.size), piece.styles);
+                append(piece.start, piece.size, piece.styles);
                 break;
             case PieceKind::Delimiter: {
                 // Closing matches take the run's first characters, opening ones its last.
                 const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] -= run.closes[style];
-                append(m_text.sliced(piece.start, run.length), {});
+                append(piece.start, run.length, {});
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] += run.opens[style];
                 break;
             }
             case PieceKind::LinkStart:
                 if (linkDepth++ == 0)
-                    link = m_links[piece.index];
+                    link = spans.addOwnText(m_links[piece.index]);
                 break;
             case PieceKind::LinkEnd:
                 if (--linkDepth == 0)
-                    link = QString();
+                    link = {};
                 break;
             }
         }
-        return spans;
+        return std::move(spans).spans();
     }
 
     const QStringView m_text;
@@ -925,14 +1051,13 @@ private:
 
 } // namespace
 
-QList<InlineSpan> inlineSpans(QStringView text)
+InlineSpans inlineSpans(QStringView text)
 {
-    if (text.isEmpty())
-        return {};
     // Many texts (table cells, short list items) have no markup at all: they are one span.
-    if (plainRunEnd(text, 0) == text.size())
-        return {InlineSpan{text.toString(), {}, {}}};
-    return InlineParser(text).spans();
+    const qsizetype plainPrefix = plainRunEnd(text, 0);
+    if (plainPrefix == text.size())
+        return InlineSpansBuilder::plain(text);
+    return InlineParser(text).spans(plainPrefix);
 }
 
 } // namespace Markdown

@@ -43,14 +43,14 @@ void appendSpan(QString &html, const InlineSpan &span)
 
 } // namespace
 
-QString inlineText(const QString &markdown)
+QString inlineText(QStringView markdown)
 {
-    const QList<InlineSpan> spans = Markdown::inlineSpans(markdown);
+    const Markdown::InlineSpans spans = Markdown::inlineSpans(markdown);
     // pre-wrap keeps spaces and tabs as typed while still wrapping long lines.
     QString html = QStringLiteral("<span style=\"white-space: pre-wrap\">");
     html.reserve(markdown.size() * 5 / 4 + 64);
     for (qsizetype i = 0; i < spans.size();) {
-        const QString link = spans[i].link;
+        const QStringView link = spans[i].link;
         if (!link.isEmpty()) {
             html += u"<a href=\"";
             appendEscaped(html, link);

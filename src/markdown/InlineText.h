@@ -8,4 +8,4 @@
 // interpreted, and the result holds no image or other resource. Line breaks and runs of spaces
 // and tabs are kept. Only http, https and mailto links carry a target (`<a href>`); the view
 // opens one only when it is tapped (onLinkActivated).
-QString inlineText(const QString &markdown);
+QString inlineText(QStringView markdown);

@@ -2,7 +2,10 @@
 
 #include "markdown/Characters.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 using Characters::isBoundary;
@@ -32,6 +35,8 @@ public:
     // Whether the text has a line with this index.
     bool has(qsizetype index)
     {
+        if (index <= m_index)
+            return true;
         while (m_index < index && m_restStart >= 0)
             advance();
         return index <= m_index;
@@ -87,6 +92,35 @@ bool endsRunningText(QStringView trimmedLine)
         || isRule(trimmedLine) || Characters::startsWith(trimmedLine, u">");
 }
 
+// Whether a trimmed line starts with a character that begins no block and no list item: an
+// ASCII character other than white space, a digit and the marks of fences, headings, rules,
+// quotes and bullets. Nearly every line of running text does, and then only a table can start
+// there and nothing ends running text.
+bool startsPlainly(QStringView trimmedLine)
+{
+    if (trimmedLine.isEmpty())
+        return false;
+    const char16_t c = trimmedLine.front().unicode();
+    if (c <= u' ' || c >= 0x80 || (c >= u'0' && c <= u'9'))
+        return false;
+    switch (c) {
+    case u'`': case u'~': case u'#': case u'-': case u'*': case u'_': case u'>': case u'+':
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Whether a raw line may start with the ASCII character `c` once trimmed: false when its first
+// character after spaces and tabs is another ASCII one, as in most lines of code.
+bool mayStartWith(QStringView line, char16_t c)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+        ++i;
+    return i == line.size() || line[i] == c || line[i].unicode() >= 0x80;
+}
+
 bool startsWithSpaceOrTab(QStringView line)
 {
     return isCharacterAt(line, 0, u' ') || isCharacterAt(line, 0, u'\t');
@@ -101,11 +135,11 @@ std::optional<ListItem> bulletItem(QStringView rest, int level)
 
     const QStringView content = rest.sliced(2);
     if (Characters::startsWith(content, u"[ ] "))
-        return ListItem{openTaskMarker, content.sliced(4).toString(), level};
+        return ListItem{openTaskMarker, content.sliced(4), level};
     if (content.size() >= 4 && content[0] == u'[' && (content[1] == u'x' || content[1] == u'X')
         && content[2] == u']' && content[3] == u' ' && isBoundary(content, 4))
-        return ListItem{doneTaskMarker, content.sliced(4).toString(), level};
-    return ListItem{bulletMarker, content.toString(), level};
+        return ListItem{doneTaskMarker, content.sliced(4), level};
+    return ListItem{bulletMarker, content, level};
 }
 
 // Digits of any script count, as do other numeric characters such as "½".
@@ -133,15 +167,21 @@ std::optional<ListItem> numberedItem(QStringView rest, int level)
     if (!isCharacterAt(rest, end + 1, u' '))
         return std::nullopt;
     // The number is kept as written; the delimiter is always drawn as a full stop.
-    return ListItem{rest.first(end).toString() + u'.', rest.sliced(end + 2).toString(), level};
+    QString marker;
+    marker.reserve(end + 1);
+    marker += rest.first(end);
+    marker += u'.';
+    return ListItem{std::move(marker), rest.sliced(end + 2), level};
 }
+
+} // namespace
 
 // Each parse step takes the lines from index `i`, appends its block and returns the index of
 // the first line it did not consume.
 class Parser
 {
 public:
-    explicit Parser(QStringView text) : m_lines(text)
+    explicit Parser(const QString &text) : m_document(documentOf(text)), m_lines(m_document.m_text)
     {
         // A block takes a hundred characters or more in typical replies: a close guess spares
         // most regrowth of the list.
@@ -149,12 +189,12 @@ public:
         m_blocks.reserve(text.size() / typicalBlockLength + 1);
     }
 
-    QList<Block> blocks() &&
+    Document document() &&
     {
         qsizetype i = 0;
         while (m_lines.has(i))
             i = parseBlockAt(i);
-        return std::move(m_blocks);
+        return std::move(m_document);
     }
 
 private:
@@ -164,6 +204,8 @@ private:
         const QStringView trimmedLine = trimmed(line);
         if (trimmedLine.isEmpty())
             return i + 1;
+        if (startsPlainly(trimmedLine))
+            return startsTable(i, trimmedLine) ? parseTable(i, trimmedLine) : parseParagraph(i, trimmedLine);
         if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
             return parseCode(i, trimmedLine, fence);
         if (std::optional<Heading> found = heading(trimmedLine)) {
@@ -189,11 +231,12 @@ private:
         m_parts.clear();
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
-            if (Characters::startsWith(trimmed(m_lines.at(next)), fence))
+            const QStringView line = m_lines.at(next);
+            if (mayStartWith(line, fence.front().unicode()) && Characters::startsWith(trimmed(line), fence))
                 break;
-            m_parts.append(m_lines.at(next));
+            m_parts.append(line);
         }
-        m_blocks.append(Code{trimmed(opening.sliced(fence.size())).toString(), joinedParts()});
+        m_blocks.append(Code{trimmed(opening.sliced(fence.size())), joinedParts()});
         return m_lines.has(next) ? next + 1 : next;
     }
 
@@ -222,48 +265,58 @@ private:
 
     qsizetype parseTable(qsizetype i, QStringView trimmedLine)
     {
-        Table block{tableCells(trimmedLine), {}};
+        m_rows.clear();
         qsizetype next = i + 2;
         for (; m_lines.has(next); ++next) {
             const QStringView row = trimmed(m_lines.at(next));
             if (row.isEmpty() || !Characters::contains(row, u'|'))
                 break;
-            block.rows.append(tableCells(row));
+            m_rows.append(tableCells(row));
         }
-        m_blocks.append(std::move(block));
+        m_blocks.append(Table{tableCells(trimmedLine), exactList(m_rows)});
         return next;
     }
 
+    // An item's text is complete when the next item starts or the list ends.
     qsizetype parseList(qsizetype i, ListItem first)
     {
-        List block{{std::move(first)}};
+        m_items.clear();
+        m_items.append(std::move(first));
+        startParts(m_items.last().text);
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
-            if (std::optional<ListItem> item = listItem(line)) {
-                block.items.append(std::move(*item));
+            const QStringView trimmedLine = trimmed(line);
+            if (startsPlainly(trimmedLine)) {
+                if (!startsWithSpaceOrTab(line))
+                    break;
+                m_parts.append(trimmedLine);
                 continue;
             }
-            const QStringView trimmedLine = trimmed(line);
+            if (std::optional<ListItem> item = listItem(line)) {
+                m_items.last().text = joinedParts();
+                m_items.append(std::move(*item));
+                startParts(m_items.last().text);
+                continue;
+            }
             if (endsRunningText(trimmedLine) || !startsWithSpaceOrTab(line))
                 break;
-            QString &text = block.items.last().text;
-            text += u'\n';
-            text += trimmedLine;
+            m_parts.append(trimmedLine);
         }
-        m_blocks.append(std::move(block));
+        m_items.last().text = joinedParts();
+        m_blocks.append(List{exactList(m_items)});
         return next;
     }
 
     // Later lines are never table headers: a "|" inside a paragraph is text.
     qsizetype parseParagraph(qsizetype i, QStringView trimmedLine)
     {
-        m_parts = {trimmedLine};
+        startParts(trimmedLine);
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
             const QStringView nextTrimmed = trimmed(line);
-            if (endsRunningText(nextTrimmed) || listItem(line))
+            if (!startsPlainly(nextTrimmed) && (endsRunningText(nextTrimmed) || listItem(line)))
                 break;
             m_parts.append(nextTrimmed);
         }
@@ -271,11 +324,40 @@ private:
         return next;
     }
 
-    // The collected parts joined with "\n", built in one allocation.
-    QString joinedParts() const
+    // A list of the collected values in one allocation of the exact size; the collecting
+    // buffer keeps its capacity for the next block.
+    template<typename T, qsizetype Prealloc>
+    static QList<T> exactList(QVarLengthArray<T, Prealloc> &values)
+    {
+        return QList<T>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    }
+
+    void startParts(QStringView first)
+    {
+        m_parts.clear();
+        m_parts.append(first);
+    }
+
+    // The collected parts joined with "\n": the text's own characters when only a line break
+    // lies between each part and the next, as in most blocks, otherwise text of the document's
+    // own, built in one allocation.
+    QStringView joinedParts()
     {
         if (m_parts.isEmpty())
-            return QString();
+            return {};
+        bool adjacent = true;
+        for (qsizetype k = 1; k < m_parts.size() && adjacent; ++k) {
+            const QChar *end = m_parts[k - 1].end();
+            adjacent = m_parts[k].begin() == end + 1 && *end == u'\n';
+        }
+        if (adjacent)
+            return QStringView(m_parts.first().begin(), m_parts.last().end());
+        m_document.m_ownTexts.append(joinedCopy());
+        return m_document.m_ownTexts.last();
+    }
+
+    QString joinedCopy() const
+    {
         qsizetype size = m_parts.size() - 1;
         for (const QStringView part : m_parts)
             size += part.size();
@@ -289,11 +371,24 @@ private:
         return text;
     }
 
+    static Document documentOf(const QString &text)
+    {
+        Document document;
+        document.m_text = text;
+        return document;
+    }
+
+    Document m_document;
     LineReader m_lines;
-    QList<Block> m_blocks;
-    // The lines of the block being read, kept between blocks for their capacity.
-    QList<QStringView> m_parts;
+    QList<Block> &m_blocks = m_document.m_blocks;
+    // The lines of the block being read, kept between blocks for their capacity, and so are
+    // the items of a list and the rows of a table.
+    QVarLengthArray<QStringView, 64> m_parts;
+    QVarLengthArray<ListItem, 16> m_items;
+    QVarLengthArray<QList<QStringView>, 16> m_rows;
 };
+
+namespace {
 
 size_t hashOf(const Paragraph &block, size_t seed)
 {
@@ -332,9 +427,9 @@ size_t hashOf(const Rule &, size_t seed)
 
 } // namespace
 
-QList<Block> parse(const QString &text)
+Document parse(const QString &text)
 {
-    return Parser(text).blocks();
+    return Parser(text).document();
 }
 
 std::optional<Heading> heading(QStringView trimmedLine)
@@ -355,7 +450,7 @@ std::optional<Heading> heading(QStringView trimmedLine)
     QStringView text = trimmed(rest);
     while (Characters::endsWith(text, u'#'))
         text.chop(1);
-    return Heading{int(level), trimmed(text).toString()};
+    return Heading{int(level), trimmed(text)};
 }
 
 bool isRule(QStringView trimmedLine)
@@ -418,7 +513,7 @@ bool isTableSeparator(QStringView rawLine)
     return hasDash && hasPipe;
 }
 
-QStringList tableCells(QStringView line)
+QList<QStringView> tableCells(QStringView line)
 {
     QStringView row = trimmed(line);
     if (isCharacterAt(row, 0, u'|'))
@@ -427,16 +522,16 @@ QStringList tableCells(QStringView line)
         row.chop(1);
 
     // There is no escape for "|": one inside a code span splits the cell too.
-    QStringList cells;
+    QList<QStringView> cells;
     cells.reserve(std::count(row.begin(), row.end(), u'|') + 1);
     qsizetype start = 0;
     for (qsizetype at = Characters::find(row, u'|'); at >= 0; at = Characters::find(row, u'|', at + 1)) {
         if (!isBoundary(row, at) || !isBoundary(row, at + 1))
             continue;
-        cells.append(trimmed(row.sliced(start, at - start)).toString());
+        cells.append(trimmed(row.sliced(start, at - start)));
         start = at + 1;
     }
-    cells.append(trimmed(row.sliced(start)).toString());
+    cells.append(trimmed(row.sliced(start)));
     return cells;
 }
 

@@ -11,6 +11,7 @@
 // The block structure of a reply: a flat list of blocks from a small line-based parser of the
 // app's own. Blocks never nest; inline Markdown inside their texts is left unparsed for
 // inlineText(). The parser never fails and places every line of input except blank lines.
+// Block texts are views: into the text read, or into text the Document holds (see below).
 namespace Markdown {
 
 // What is drawn before a list item: a bullet, a task box, or the item's number and ".".
@@ -18,7 +19,7 @@ struct ListItem
 {
     QString marker;
     // Inline Markdown still unparsed; continuation lines follow after "\n".
-    QString text;
+    QStringView text;
     // Nesting depth from the indentation: two columns per level, a tab counting four.
     int level = 0;
 
@@ -27,22 +28,22 @@ struct ListItem
 
 } // namespace Markdown
 
-// Blocks and items are made only of implicitly shared Qt values, so lists may move them in
-// memory as they grow.
+// Blocks and items are made only of views and implicitly shared Qt values, so lists may move
+// them in memory as they grow.
 Q_DECLARE_TYPEINFO(Markdown::ListItem, Q_RELOCATABLE_TYPE);
 
 namespace Markdown {
 
 struct Paragraph
 {
-    QString text;
+    QStringView text;
     bool operator==(const Paragraph &) const = default;
 };
 
 struct Heading
 {
     int level = 1; // 1 to 6
-    QString text;
+    QStringView text;
     bool operator==(const Heading &) const = default;
 };
 
@@ -55,14 +56,14 @@ struct List
 
 struct Quote
 {
-    QString text;
+    QStringView text;
     bool operator==(const Quote &) const = default;
 };
 
 struct Code
 {
-    QString language; // may be empty
-    QString code;
+    QStringView language; // may be empty
+    QStringView code;
     bool operator==(const Code &) const = default;
 };
 
@@ -70,8 +71,8 @@ struct Code
 // renderer reconciles them.
 struct Table
 {
-    QStringList header;
-    QList<QStringList> rows;
+    QList<QStringView> header;
+    QList<QList<QStringView>> rows;
     bool operator==(const Table &) const = default;
 };
 
@@ -88,10 +89,30 @@ Q_DECLARE_TYPEINFO(Markdown::Block, Q_RELOCATABLE_TYPE);
 
 namespace Markdown {
 
-// The blocks of `text` in text order; an empty or all-blank text gives none.
-QList<Block> parse(const QString &text);
+// The blocks of a text in text order; an empty or all-blank text gives none. Most block texts
+// are views into the text, which the document shares (copying a QString copies no characters),
+// so they stay valid as long as the document, whatever becomes of the caller's string. Texts
+// that differ from every part of it (lines joined after their indentation, quote marks or
+// "\r" were dropped) are held by the document. Copies and moves of a document keep both.
+class Document
+{
+public:
+    const QList<Block> &blocks() const { return m_blocks; }
+    QList<Block>::const_iterator begin() const { return m_blocks.cbegin(); }
+    QList<Block>::const_iterator end() const { return m_blocks.cend(); }
+
+private:
+    friend class Parser;
+
+    QString m_text;
+    QStringList m_ownTexts;
+    QList<Block> m_blocks;
+};
+
+Document parse(const QString &text);
 
 // The line tests of the parser. "Trimmed" means without horizontal white space at either end.
+// Their results view the line they were given.
 
 // A "#" heading of a trimmed line: one to six "#", then nothing or a space.
 std::optional<Heading> heading(QStringView trimmedLine);
@@ -103,7 +124,7 @@ std::optional<ListItem> listItem(QStringView rawLine);
 // A row of "|", "-", ":" and spaces with at least one "|" and one "-".
 bool isTableSeparator(QStringView rawLine);
 // The cells of a table line, outer pipes dropped, each cell trimmed.
-QStringList tableCells(QStringView line);
+QList<QStringView> tableCells(QStringView line);
 
 size_t qHash(const ListItem &item, size_t seed = 0);
 size_t qHash(const Block &block, size_t seed = 0);

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using Markdown::InlineStyle;
 using Markdown::InlineStyles;
 
@@ -43,38 +47,27 @@ Look lookOf(InlineStyles styles, bool link = false)
     return Look(styles.toInt()) | (link ? linkLook : 0);
 }
 
-// Control characters would act on the terminal: each is replaced by its visible symbol.
-void appendVisible(QString &out, QStringView text, bool keepTabs)
+// The code unit shown for a code unit other than a tab: control characters would act on the
+// terminal, so each is replaced by its visible symbol.
+char16_t visibleUnit(char16_t code)
 {
-    // Every character takes one code unit but a tab turned into spaces: the output is sized
-    // once and written in place.
-    const qsizetype tabs = keepTabs ? 0 : text.count(u'\t');
-    const qsizetype start = out.size();
-    out.resize(start + text.size() + tabs * (tabWidth - 1));
-    QChar *to = out.data() + start;
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if ((code >= 0x20 && code < 0x7f) || code == u'\n' || (code == u'\t' && keepTabs))
-            *to++ = c;
-        else if (code == u'\t')
-            to = std::fill_n(to, tabWidth, QChar(u' '));
-        else if (code < 0x20)
-            *to++ = QChar(0x2400 + code);
-        else if (code == 0x7f)
-            *to++ = QChar(0x2421);
-        else if (code >= 0x80 && code < 0xa0)
-            *to++ = QChar(QChar::ReplacementCharacter);
-        else
-            *to++ = c;
-    }
+    if (code < 0x20 && code != u'\n')
+        return char16_t(0x2400 + code);
+    if (code == 0x7f)
+        return 0x2421;
+    if (code >= 0x80 && code < 0xa0)
+        return QChar::ReplacementCharacter;
+    return code;
 }
 
-QString visible(QStringView text, bool keepTabs)
+// Text with its control characters made visible; tabs and line breaks are kept.
+void appendVisible(QString &out, QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
-    appendVisible(result, text, keepTabs);
-    return result;
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + start;
+    for (const char16_t *in = text.utf16(), *end = in + text.size(); in != end; ++in)
+        *to++ = *in == u'\t' ? *in : visibleUnit(*in);
 }
 
 // Whether a character always stands alone, with a character boundary before and after it
@@ -90,67 +83,125 @@ bool standsAlone(char16_t c)
     return c >= 0x4e00 && c <= 0x9fff;
 }
 
+// The columns of a character (grapheme cluster) as the terminal draws it.
+int widthOf(QStringView character)
+{
+    const char16_t c = character.front().unicode();
+    if (character.size() == 1 && c >= 0x20 && c < 0x7f)
+        return 1;
+    return DisplayWidth::ofCharacter(character);
+}
+
+// Whether the eight code units at `units` are all printable ASCII, shown as they are, one
+// column each: nearly all of a reply's text.
+bool arePrintableAscii(const char16_t *units)
+{
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    // Signed comparisons: code units from 0x8000 on are negative, so they fail the first.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(0x1f)),
+                                            _mm_cmplt_epi16(chunk, _mm_set1_epi16(0x7f)));
+    return _mm_movemask_epi8(printable) == 0xffff;
+#else
+    return std::all_of(units, units + 8, [](char16_t c) { return c >= 0x20 && c < 0x7f; });
+#endif
+}
+
 // Text as the terminal will show it, control characters already made visible. Each code unit
-// carries its look and whether a character (grapheme cluster) starts there, so that the layout
-// works on ranges of one string instead of an object per character.
+// carries its look and, where a character (grapheme cluster) starts, that character's width,
+// so that the layout works on ranges of one buffer instead of an object per character. The
+// renderer reuses its buffers from block to block.
 class StyledText
 {
 public:
-    StyledText() = default;
-    StyledText(QStringView text, Look look) { append(text, look); }
-
-    static StyledText spaces(int count)
-    {
-        StyledText text;
-        text.appendSpaces(count);
-        return text;
-    }
-
     // Characters never join across two calls, so each piece keeps its own looks and widths.
     void append(QStringView text, Look look)
     {
         const qsizetype start = m_text.size();
-        appendVisible(m_text, text, false);
-        const qsizetype end = m_text.size();
-        m_marks.resize(end);
-        char *marks = m_marks.data();
+        resize(start + text.size());
+        const char16_t *in = text.utf16();
+        qsizetype out = start;
+        // Whether every character is one code unit, so that its width is known already.
         bool alone = true;
-        for (qsizetype i = start; i < end; ++i) {
-            alone = alone && standsAlone(m_text[i].unicode());
-            marks[i] = char(look);
+        bool narrowText = true;
+        for (qsizetype i = 0; i < text.size();) {
+            if (i + 8 <= text.size() && arePrintableAscii(in + i)) {
+                std::copy_n(in + i, 8, m_text.data() + out);
+                std::fill_n(m_marks.data() + out, 8, Mark{look, 1});
+                i += 8;
+                out += 8;
+                continue;
+            }
+            const char16_t code = in[i++];
+            if (code == u'\t') {
+                // The only character that takes more than one code unit once shown.
+                resize(m_text.size() + tabWidth - 1);
+                std::fill_n(m_text.data() + out, tabWidth, u' ');
+                std::fill_n(m_marks.data() + out, tabWidth, Mark{look, 1});
+                out += tabWidth;
+                continue;
+            }
+            const char16_t shown = visibleUnit(code);
+            const bool narrow = shown >= 0x20 && shown < 0x7f;
+            m_text[out] = shown;
+            m_marks[out] = {look, qint8(narrow ? 1 : widthOf(QStringView(&shown, 1)))};
+            alone = alone && standsAlone(shown);
+            narrowText = narrowText && (narrow || shown == u'\n');
+            ++out;
         }
         if (alone) {
-            for (qsizetype i = start; i < end; ++i)
-                marks[i] = char(marks[i] | characterStart);
+            m_narrow = m_narrow && narrowText;
             return;
         }
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text.constData() + start, end - start);
+
+        m_narrow = false;
+        const qsizetype end = m_text.size();
+        Mark *marks = m_marks.data();
+        for (qsizetype i = start; i < end; ++i)
+            marks[i].width = insideCharacter;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar *>(m_text.data() + start),
+                                   end - start);
         for (qsizetype at = 0; at >= 0 && at < end - start; at = finder.toNextBoundary())
-            marks[start + at] = char(marks[start + at] | characterStart);
+            marks[start + at].width = 0;
+        for (qsizetype i = start; i < end;) {
+            const qsizetype next = characterEnd(i);
+            marks[i].width = qint8(widthOf(QStringView(m_text.data() + i, next - i)));
+            i = next;
+        }
     }
 
-    void appendSpaces(int count)
+    // `count` times a character that stands alone.
+    void appendRepeated(char16_t c, qsizetype count, Look look = {})
     {
-        m_text.append(QString(count, u' '));
-        m_marks.append(count, char(characterStart));
+        Q_ASSERT(standsAlone(c));
+        const qint8 width = qint8(widthOf(QStringView(&c, 1)));
+        m_narrow = m_narrow && width == 1;
+        const qsizetype start = m_text.size();
+        resize(start + count);
+        std::fill_n(m_text.data() + start, count, c);
+        std::fill_n(m_marks.data() + start, count, Mark{look, width});
     }
 
-    void reserve(qsizetype size)
+    void clear()
     {
-        m_text.reserve(size);
-        m_marks.reserve(size);
+        m_text.clear();
+        m_marks.clear();
+        m_narrow = true;
     }
+
+    // Whether every character is one code unit one column wide, but for line breaks: then
+    // characters are code units and widths need no look-up.
+    bool isNarrow() const { return m_narrow; }
 
     qsizetype size() const { return m_text.size(); }
-    bool isEmpty() const { return m_text.isEmpty(); }
-    QStringView text() const { return m_text; }
-    Look lookAt(qsizetype i) const { return Look(m_marks[i] & lookMask); }
+    QStringView text(qsizetype from, qsizetype to) const { return QStringView(m_text.data() + from, to - from); }
+    Look lookAt(qsizetype i) const { return m_marks[i].look; }
 
     // Where the character that starts at `i` ends.
     qsizetype characterEnd(qsizetype i) const
     {
         ++i;
-        while (i < m_text.size() && !(m_marks[i] & characterStart))
+        while (i < m_marks.size() && m_marks[i].width == insideCharacter)
             ++i;
         return i;
     }
@@ -158,41 +209,50 @@ public:
     bool isSpace(qsizetype i, qsizetype end) const { return end == i + 1 && m_text[i] == u' '; }
     bool isLineBreak(qsizetype i) const { return m_text[i] == u'\n'; }
 
-    int characterWidth(qsizetype i, qsizetype end) const
-    {
-        const char16_t c = m_text[i].unicode();
-        if (end == i + 1 && c >= 0x20 && c < 0x7f)
-            return 1;
-        return DisplayWidth::ofCharacter(QStringView(m_text).sliced(i, end - i));
-    }
+    // The width of the character that starts at `i`.
+    int characterWidth(qsizetype i) const { return m_marks[i].width; }
 
     int width(qsizetype from, qsizetype to) const
     {
         int width = 0;
-        for (qsizetype i = from; i < to;) {
-            const qsizetype end = characterEnd(i);
-            width += characterWidth(i, end);
-            i = end;
-        }
+        for (qsizetype i = from; i < to; ++i)
+            width += m_marks[i].width == insideCharacter ? 0 : m_marks[i].width;
         return width;
     }
-
-    int width() const { return width(0, size()); }
 
     // The end of `from`..`to` without its trailing spaces.
     qsizetype withoutTrailingSpaces(qsizetype from, qsizetype to) const
     {
-        while (to > from && m_text[to - 1] == u' ' && (m_marks[to - 1] & characterStart))
+        while (to > from && m_text[to - 1] == u' ' && m_marks[to - 1].width != insideCharacter)
             --to;
         return to;
     }
 
 private:
-    static constexpr char characterStart = 0x40;
-    static constexpr char lookMask = 0x3f;
+    static constexpr qint8 insideCharacter = -1;
 
-    QString m_text;
-    QByteArray m_marks;
+    // Resizing alone would allocate exactly the size asked for, every time a piece is added.
+    void resize(qsizetype size)
+    {
+        if (size > m_text.capacity()) {
+            const qsizetype capacity = qMax(size, 2 * m_text.capacity());
+            m_text.reserve(capacity);
+            m_marks.reserve(capacity);
+        }
+        m_text.resize(size);
+        m_marks.resize(size);
+    }
+
+    struct Mark
+    {
+        Look look;
+        // The character's columns where it starts; insideCharacter on its further code units.
+        qint8 width;
+    };
+
+    QVarLengthArray<char16_t, 256> m_text;
+    QVarLengthArray<Mark, 256> m_marks;
+    bool m_narrow = true;
 };
 
 // Part of a line: a range of a styled text.
@@ -204,40 +264,24 @@ struct Segment
 };
 
 // A link's target follows its text, unless the text already is the address.
-bool textShowsTarget(const QString &text, const QString &target)
+bool textShowsTarget(QStringView text, QStringView target)
 {
-    return target == text || target == QStringLiteral("mailto:") + text || target == QStringLiteral("http://") + text;
+    if (!target.endsWith(text))
+        return false;
+    const QStringView scheme = target.chopped(text.size());
+    return scheme.isEmpty() || scheme == u"mailto:" || scheme == u"http://";
 }
 
-StyledText inlineGlyphs(const QString &markdown, InlineStyles extra = {})
+// Calls `line(from, to)` for each line of at most `available` columns, a range of `text`:
+// broken at spaces (which are dropped there) and, for a word longer than a line, between
+// characters. The text's own line breaks are kept. With `available` 0 or less only the text's
+// own line breaks count. Trailing spaces are not part of a line.
+template<bool narrow, typename LineFunction>
+void forEachWrappedLineOf(const StyledText &text, int available, LineFunction line)
 {
-    StyledText glyphs;
-    // The shown text is about as long as the Markdown: markup drops characters, targets add some.
-    glyphs.reserve(markdown.size() + 16);
-    const QList<Markdown::InlineSpan> spans = Markdown::inlineSpans(markdown);
-    QString linkText;
-    for (qsizetype i = 0; i < spans.size(); ++i) {
-        const Markdown::InlineSpan &span = spans[i];
-        glyphs.append(span.text, lookOf(span.styles | extra, !span.link.isEmpty()));
-        if (span.link.isEmpty())
-            continue;
-        linkText += span.text;
-        if (i + 1 < spans.size() && spans[i + 1].link == span.link)
-            continue;
-        if (!textShowsTarget(linkText, span.link))
-            glyphs.append(QStringLiteral(" (") + span.link + u')', lookOf(extra));
-        linkText.clear();
-    }
-    return glyphs;
-}
+    const auto characterEnd = [&text](qsizetype i) { return narrow ? i + 1 : text.characterEnd(i); };
+    const auto characterWidth = [&text](qsizetype i) { return narrow ? 1 : text.characterWidth(i); };
 
-// The lines of at most `available` columns, each a range of `text`: broken at spaces (which
-// are dropped there) and, for a word longer than a line, between characters. The text's own
-// line breaks are kept. With `available` 0 or less only the text's own line breaks count.
-// Trailing spaces are not part of a line.
-QList<std::pair<qsizetype, qsizetype>> wrapped(const StyledText &text, int available)
-{
-    QList<std::pair<qsizetype, qsizetype>> lines;
     // The line being filled is text[lineStart, lineEnd): tokens are taken in order, so a
     // line is always one range.
     qsizetype lineStart = 0;
@@ -249,7 +293,7 @@ QList<std::pair<qsizetype, qsizetype>> wrapped(const StyledText &text, int avail
         lineEnd = to;
     };
     const auto endLine = [&](qsizetype next) {
-        lines.append({lineStart, text.withoutTrailingSpaces(lineStart, lineEnd)});
+        line(lineStart, text.withoutTrailingSpaces(lineStart, lineEnd));
         lineStart = lineEnd = next;
         lineWidth = 0;
     };
@@ -262,14 +306,14 @@ QList<std::pair<qsizetype, qsizetype>> wrapped(const StyledText &text, int avail
             continue;
         }
         // A token: characters up to the next line break that are all spaces or all not.
-        const bool spaces = text.isSpace(i, text.characterEnd(i));
+        const bool spaces = text.isSpace(i, characterEnd(i));
         qsizetype end = i;
         int tokenWidth = 0;
         while (end < size && !text.isLineBreak(end)) {
-            const qsizetype next = text.characterEnd(end);
+            const qsizetype next = characterEnd(end);
             if (text.isSpace(end, next) != spaces)
                 break;
-            tokenWidth += text.characterWidth(end, next);
+            tokenWidth += characterWidth(end);
             end = next;
         }
 
@@ -284,8 +328,8 @@ QList<std::pair<qsizetype, qsizetype>> wrapped(const StyledText &text, int avail
             lineWidth = tokenWidth;
         } else {
             for (qsizetype k = i; k < end;) {
-                const qsizetype next = text.characterEnd(k);
-                const int width = text.characterWidth(k, next);
+                const qsizetype next = characterEnd(k);
+                const int width = characterWidth(k);
                 if (lineWidth > 0 && lineWidth + width > available)
                     endLine(k);
                 take(k, next);
@@ -296,15 +340,27 @@ QList<std::pair<qsizetype, qsizetype>> wrapped(const StyledText &text, int avail
         i = end;
     }
     endLine(size);
-    return lines;
+}
+
+template<typename LineFunction>
+void forEachWrappedLine(const StyledText &text, int available, LineFunction line)
+{
+    if (text.isNarrow())
+        forEachWrappedLineOf<true>(text, available, line);
+    else
+        forEachWrappedLineOf<false>(text, available, line);
 }
 
 class TerminalRenderer
 {
 public:
-    TerminalRenderer(bool styled, int width) : m_styled(styled), m_width(width) { }
+    TerminalRenderer(bool styled, int width) : m_styled(styled), m_width(width)
+    {
+        m_quoteBar.append(quoteBar, faintLook);
+        m_padding.appendRepeated(u' ', maximumAlignedColumnWidth + columnGap);
+    }
 
-    QString render(const QString &text, const QList<Markdown::Block> &blocks)
+    QString render(const QString &text, const Markdown::Document &blocks)
     {
         // Escapes and frames add a little to most texts; this spares most regrowth.
         m_out.reserve(text.size() + text.size() / 4 + 64);
@@ -317,40 +373,86 @@ public:
     }
 
 private:
-    void renderBlock(const Markdown::Paragraph &block) { writeWrapped(inlineGlyphs(block.text), {}, {}); }
-
-    void renderBlock(const Markdown::Heading &block)
+    // Appends the shown form of inline Markdown to `glyphs`: its text in its looks, and after
+    // each link that does not show its own address, the target in brackets.
+    void appendInline(StyledText &glyphs, QStringView markdown, InlineStyles extra = {})
     {
-        writeWrapped(inlineGlyphs(block.text, InlineStyle::Strong), {}, {});
+        const Markdown::InlineSpans spans = Markdown::inlineSpans(markdown);
+        m_linkText.resize(0);
+        for (qsizetype i = 0; i < spans.size(); ++i) {
+            const Markdown::InlineSpan &span = spans[i];
+            glyphs.append(span.text, lookOf(span.styles | extra, !span.link.isEmpty()));
+            if (span.link.isEmpty())
+                continue;
+            const bool continues = i + 1 < spans.size() && spans[i + 1].link == span.link;
+            // A link of one run, as most are, is compared without a copy of its text.
+            if (continues || !m_linkText.isEmpty())
+                m_linkText += span.text;
+            if (continues)
+                continue;
+            if (!textShowsTarget(m_linkText.isEmpty() ? span.text : QStringView(m_linkText), span.link)) {
+                m_target.resize(0);
+                m_target += u" (";
+                m_target += span.link;
+                m_target += u')';
+                glyphs.append(m_target, lookOf(extra));
+            }
+            m_linkText.resize(0);
+        }
     }
+
+    void writeInline(QStringView markdown, InlineStyles extra = {})
+    {
+        m_glyphs.clear();
+        appendInline(m_glyphs, markdown, extra);
+        const Segment none{&m_glyphs, 0, 0};
+        writeWrapped(m_glyphs, none, none, 0);
+    }
+
+    void renderBlock(const Markdown::Paragraph &block) { writeInline(block.text); }
+
+    void renderBlock(const Markdown::Heading &block) { writeInline(block.text, InlineStyle::Strong); }
 
     void renderBlock(const Markdown::List &block)
     {
         for (const Markdown::ListItem &item : block.items) {
-            StyledText first = StyledText::spaces(indentPerLevel * qMin(item.level, maximumIndentLevel));
-            first.append(item.marker, {});
-            first.appendSpaces(1);
-            const StyledText hanging = StyledText::spaces(first.width());
-            writeWrapped(inlineGlyphs(item.text), first, hanging);
+            // The prefix of the first line, then as many spaces for the lines after it.
+            m_prefix.clear();
+            m_prefix.appendRepeated(u' ', indentPerLevel * qMin(item.level, maximumIndentLevel));
+            m_prefix.append(item.marker, {});
+            m_prefix.appendRepeated(u' ', 1);
+            const qsizetype firstEnd = m_prefix.size();
+            const int prefixWidth = m_prefix.width(0, firstEnd);
+            m_prefix.appendRepeated(u' ', prefixWidth);
+
+            m_glyphs.clear();
+            appendInline(m_glyphs, item.text);
+            writeWrapped(m_glyphs, {&m_prefix, 0, firstEnd}, {&m_prefix, firstEnd, m_prefix.size()}, prefixWidth);
         }
     }
 
     void renderBlock(const Markdown::Quote &block)
     {
-        const StyledText bar(quoteBar, faintLook);
-        writeWrapped(inlineGlyphs(block.text), bar, bar);
+        m_glyphs.clear();
+        appendInline(m_glyphs, block.text);
+        const Segment bar{&m_quoteBar, 0, m_quoteBar.size()};
+        writeWrapped(m_glyphs, bar, bar, m_quoteBar.width(0, m_quoteBar.size()));
     }
 
     void renderBlock(const Markdown::Code &block)
     {
         const int length = lineLength();
-        const QString label = block.language.isEmpty() ? QStringLiteral("code") : block.language;
-        StyledText header(QString(2, lineCharacter) + u' ' + label + u' ', faintLook);
-        header.append(QString(qMax(0, length - header.width()), lineCharacter), faintLook);
-        writeLine({{&header, 0, header.size()}});
+        const QStringView label = block.language.isEmpty() ? QStringView(u"code") : block.language;
+        QString title = QString(2, lineCharacter) + u' ';
+        title += label;
+        title += u' ';
+        m_frame.clear();
+        m_frame.append(title, faintLook);
+        m_frame.appendRepeated(lineCharacter.unicode(), qMax(0, length - m_frame.width(0, m_frame.size())), faintLook);
+        writeLine({{&m_frame, 0, m_frame.size()}});
         // The code is copied from here, so it is written as it is, tabs and indentation included.
         if (!block.code.isEmpty()) {
-            appendVisible(m_out, block.code, true);
+            appendVisible(m_out, block.code);
             m_out += u'\n';
         }
         writeRule(length);
@@ -358,84 +460,98 @@ private:
 
     void renderBlock(const Markdown::Table &block)
     {
+        // Every cell is a range of one buffer; a row shows as many cells as the header has:
+        // missing ones are empty, extra ones dropped.
         const qsizetype columns = block.header.size();
-        QList<StyledText> header;
-        for (const QString &cell : block.header)
-            header.append(inlineGlyphs(cell, InlineStyle::Strong));
-        // A row shows as many cells as the header has: missing ones are empty, extra ones dropped.
-        QList<QList<StyledText>> rows;
-        for (const QStringList &row : block.rows) {
-            QList<StyledText> cells;
+        m_table.clear();
+        m_cells.clear();
+        m_rowEnds.clear();
+        const auto addCell = [this](QStringView markdown, InlineStyles extra) {
+            const qsizetype from = m_table.size();
+            appendInline(m_table, markdown, extra);
+            m_cells.append({from, m_table.size(), m_table.width(from, m_table.size())});
+        };
+        for (const QStringView cell : block.header)
+            addCell(cell, InlineStyle::Strong);
+        m_rowEnds.append(m_cells.size());
+        for (const QList<QStringView> &row : block.rows) {
             for (qsizetype k = 0; k < qMin(columns, row.size()); ++k)
-                cells.append(inlineGlyphs(row[k]));
-            rows.append(std::move(cells));
+                addCell(row[k], {});
+            m_rowEnds.append(m_cells.size());
         }
 
-        QList<int> widths(columns, 0);
-        const auto measure = [&widths](const QList<StyledText> &cells) {
-            for (qsizetype k = 0; k < cells.size(); ++k)
-                widths[k] = qMax(widths[k], qMin(cells[k].width(), maximumAlignedColumnWidth));
-        };
-        measure(header);
-        for (const QList<StyledText> &cells : rows)
-            measure(cells);
+        QVarLengthArray<int, 16> widths(columns);
+        std::fill(widths.begin(), widths.end(), 0);
+        for (qsizetype row = 0, first = 0; row < m_rowEnds.size(); first = m_rowEnds[row++]) {
+            for (qsizetype k = first; k < m_rowEnds[row]; ++k)
+                widths[k - first] = qMax(widths[k - first], qMin(m_cells[k].width, maximumAlignedColumnWidth));
+        }
 
-        writeTableRow(header, widths);
         int tableWidth = columnGap * int(columns - 1);
         for (const int width : widths)
             tableWidth += width;
-        writeRule(tableWidth);
-        for (const QList<StyledText> &cells : rows)
-            writeTableRow(cells, widths);
+        for (qsizetype row = 0, first = 0; row < m_rowEnds.size(); first = m_rowEnds[row++]) {
+            writeTableRow(first, m_rowEnds[row], widths);
+            if (row == 0)
+                writeRule(tableWidth);
+        }
     }
 
     void renderBlock(const Markdown::Rule &) { writeRule(lineLength()); }
 
-    void writeTableRow(const QList<StyledText> &cells, const QList<int> &widths)
+    // Writes the cells [first, end) of m_cells as one row.
+    void writeTableRow(qsizetype first, qsizetype end, const QVarLengthArray<int, 16> &widths)
     {
-        const StyledText padding = StyledText::spaces(maximumAlignedColumnWidth + columnGap);
-        QVarLengthArray<Segment, 4> line;
-        for (qsizetype k = 0; k < cells.size(); ++k) {
-            line.append({&cells[k], 0, cells[k].size()});
-            if (k + 1 < cells.size())
-                line.append({&padding, 0, qMax(0, widths[k] - cells[k].width()) + columnGap});
+        QVarLengthArray<Segment, 16> line;
+        for (qsizetype k = first; k < end; ++k) {
+            const Cell &cell = m_cells[k];
+            line.append({&m_table, cell.from, cell.to});
+            if (k + 1 < end)
+                line.append({&m_padding, 0, qMax(0, widths[k - first] - cell.width) + columnGap});
         }
-        writeLine(line);
+        writeLine(line.constData(), line.size());
     }
 
     // Wraps `text` to what is left of the width after the prefixes: `first` before the first
-    // line, `following` before each further one.
-    void writeWrapped(const StyledText &text, const StyledText &first, const StyledText &following)
+    // line, `following` before each further one; both are `prefixWidth` columns wide.
+    void writeWrapped(const StyledText &text, Segment first, Segment following, int prefixWidth)
     {
-        const int prefixWidth = first.width();
         const int available = m_width > 0 ? qMax(m_width - prefixWidth, minimumTextWidth) : 0;
-        const QList<std::pair<qsizetype, qsizetype>> lines = wrapped(text, available);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const StyledText &prefix = i == 0 ? first : following;
-            writeLine({{&prefix, 0, prefix.size()}, {&text, lines[i].first, lines[i].second}});
-        }
+        bool firstLine = true;
+        forEachWrappedLine(text, available, [&](qsizetype from, qsizetype to) {
+            writeLine({firstLine ? first : following, {&text, from, to}});
+            firstLine = false;
+        });
     }
 
     void writeRule(int length)
     {
-        const StyledText rule(QString(length, lineCharacter), faintLook);
-        writeLine({{&rule, 0, rule.size()}});
+        m_frame.clear();
+        m_frame.appendRepeated(lineCharacter.unicode(), length, faintLook);
+        writeLine({{&m_frame, 0, m_frame.size()}});
     }
+
+    void writeLine(std::initializer_list<Segment> segments) { writeLine(segments.begin(), qsizetype(segments.size())); }
 
     // Writes the segments as one line without its trailing spaces. Each run of one look gets
     // its escape.
-    void writeLine(QVarLengthArray<Segment, 4> segments)
+    void writeLine(const Segment *segments, qsizetype count)
     {
-        while (!segments.isEmpty()) {
-            Segment &last = segments.back();
+        // The last segment with text, without its trailing spaces; those after it are blank.
+        Segment last{};
+        for (; count > 0; --count) {
+            last = segments[count - 1];
             last.to = last.text->withoutTrailingSpaces(last.from, last.to);
             if (last.to > last.from)
                 break;
-            segments.pop_back();
         }
         int open = -1;
-        for (const Segment &segment : std::as_const(segments)) {
-            const QStringView text = segment.text->text();
+        for (qsizetype k = 0; k < count; ++k) {
+            const Segment &segment = k + 1 < count ? segments[k] : last;
+            if (!m_styled) {
+                m_out += segment.text->text(segment.from, segment.to);
+                continue;
+            }
             for (qsizetype i = segment.from; i < segment.to;) {
                 const Look look = segment.text->lookAt(i);
                 qsizetype end = i + 1;
@@ -443,10 +559,10 @@ private:
                     ++end;
                 if (look != open) {
                     closeLook(open);
-                    m_out += escapeOf(look);
+                    m_out += styleEscapes()[look];
                     open = look;
                 }
-                m_out += text.sliced(i, end - i);
+                m_out += segment.text->text(i, end);
                 i = end;
             }
         }
@@ -456,14 +572,8 @@ private:
 
     void closeLook(int look)
     {
-        if (look >= 0 && !escapeOf(Look(look)).isEmpty())
+        if (look >= 0 && !styleEscapes()[look].isEmpty())
             m_out += u"\x1b[0m";
-    }
-
-    const QString &escapeOf(Look look) const
-    {
-        static const QString none;
-        return m_styled ? styleEscapes()[look] : none;
     }
 
     // Select Graphic Rendition codes; every styled run is reset at its end, so no style leaks
@@ -496,9 +606,29 @@ private:
 
     int lineLength() const { return m_width > 0 ? m_width : defaultLineLength; }
 
+    struct Cell
+    {
+        qsizetype from;
+        qsizetype to;
+        int width;
+    };
+
     const bool m_styled;
     const int m_width;
     QString m_out;
+    StyledText m_quoteBar;
+    StyledText m_padding;
+    // Reused from block to block: the text being laid out, the prefixes of a list item, a
+    // frame or rule, and the cells of a table.
+    StyledText m_glyphs;
+    StyledText m_prefix;
+    StyledText m_frame;
+    StyledText m_table;
+    QVarLengthArray<Cell, 32> m_cells;
+    // Where each row's cells end in m_cells, the header's first.
+    QVarLengthArray<qsizetype, 16> m_rowEnds;
+    QString m_linkText;
+    QString m_target;
 };
 
 } // namespace
@@ -508,4 +638,9 @@ QString renderMarkdownForTerminal(const QString &text, bool styled, int width)
     return TerminalRenderer(styled, width).render(text, Markdown::parse(text));
 }
 
-QString terminalSafeText(const QString &text) { return visible(text, true); }
+QString terminalSafeText(const QString &text)
+{
+    QString result;
+    appendVisible(result, text);
+    return result;
+}

@@ -10,14 +10,14 @@ namespace Markdown {
 inline QString describe(const Block &block)
 {
     using namespace Qt::StringLiterals;
-    const auto quoted = [](const QString &text) {
-        QString escaped = text;
+    const auto quoted = [](QStringView text) {
+        QString escaped = text.toString();
         escaped.replace(u'\\', u"\\\\"_s).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
         return u'«' + escaped + u'»';
     };
-    const auto cells = [&](const QStringList &row) {
+    const auto cells = [&](const QList<QStringView> &row) {
         QStringList shown;
-        for (const QString &cell : row)
+        for (const QStringView cell : row)
             shown << quoted(cell);
         return u'[' + shown.join(u", ") + u']';
     };
@@ -39,7 +39,7 @@ inline QString describe(const Block &block)
         QString operator()(const Table &b) const
         {
             QStringList rows;
-            for (const QStringList &r : b.rows)
+            for (const QList<QStringView> &r : b.rows)
                 rows << row(r);
             return u"table "_s + row(b.header) + u" rows ("_s + rows.join(u", ") + u')';
         }

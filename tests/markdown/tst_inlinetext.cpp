@@ -14,9 +14,9 @@ namespace Markdown {
 // Readable spans in QCOMPARE failures (found by argument-dependent lookup).
 char *toString(const InlineSpan &span)
 {
-    QString text = span.text;
+    QString text = span.text.toString();
     text.replace(u'\n', u"\\n"_s);
-    return QTest::toString(u"«%1» styles %2 link «%3»"_s.arg(text).arg(span.styles.toInt()).arg(span.link));
+    return QTest::toString(u"«%1» styles %2 link «%3»"_s.arg(text).arg(span.styles.toInt()).arg(span.link.toString()));
 }
 } // namespace Markdown
 
@@ -27,8 +27,25 @@ constexpr InlineStyles emphasis = InlineStyle::Emphasis;
 constexpr InlineStyles strike = InlineStyle::Strikethrough;
 constexpr InlineStyles code = InlineStyle::Code;
 
-InlineSpan text(const QString &text, InlineStyles styles = {}) { return {text, styles, {}}; }
-InlineSpan link(const QString &text, const QString &target, InlineStyles styles = {}) { return {text, styles, target}; }
+// Spans view their texts: the expected ones are kept for the whole run.
+QStringView kept(const QString &text)
+{
+    static QStringList texts;
+    texts.append(text);
+    return texts.last();
+}
+
+InlineSpan text(const QString &text, InlineStyles styles = {}) { return {kept(text), styles, {}}; }
+InlineSpan link(const QString &text, const QString &target, InlineStyles styles = {})
+{
+    return {kept(text), styles, kept(target)};
+}
+
+QList<InlineSpan> spansOf(const QString &markdown)
+{
+    const InlineSpans spans = inlineSpans(markdown);
+    return {spans.begin(), spans.end()};
+}
 
 // The character formats of a rendered rich text, one per run of text, in order.
 QList<std::pair<QString, QTextCharFormat>> runsOf(const QString &html)
@@ -130,7 +147,21 @@ private slots:
     {
         QFETCH(QString, markdown);
         QFETCH(QList<InlineSpan>, spans);
-        QCOMPARE(inlineSpans(markdown), spans);
+        QCOMPARE(spansOf(markdown), spans);
+    }
+
+    // Runs view the text read, and text of their own where they differ from it (a run joined
+    // across an escape, a link's target): copies and moves keep that text alive.
+    void spansKeepTheirOwnText()
+    {
+        const QString markdown = u"a\\*b [site](https://e.example/x) c"_s;
+        const QList<InlineSpan> expected{text(u"a*b "_s), link(u"site"_s, u"https://e.example/x"_s), text(u" c"_s)};
+        std::optional<InlineSpans> original = inlineSpans(markdown);
+        const InlineSpans copy = *original;
+        InlineSpans moved = std::move(*original);
+        original.reset();
+        QCOMPARE(QList<InlineSpan>(copy.begin(), copy.end()), expected);
+        QCOMPARE(QList<InlineSpan>(moved.begin(), moved.end()), expected);
     }
 
     // Each of these once took time growing with the square of their length: a megabyte took
@@ -152,7 +183,7 @@ private slots:
         QList<InlineSpan> expected{text(markdown.chopped(lastAddress.size()))};
         if (!lastAddress.isEmpty())
             expected.append(link(lastAddress, u"http://"_s + lastAddress));
-        QCOMPARE(inlineSpans(markdown), expected);
+        QCOMPARE(spansOf(markdown), expected);
         QVERIFY(inlineText(markdown).contains(markdown.chopped(lastAddress.size())));
     }
 

@@ -15,17 +15,39 @@ const QString bullet = u"\u2022"_s;
 const QString openTask = u"\u2610"_s;
 const QString doneTask = u"\u2611\uFE0E"_s;
 
-Block paragraph(const QString &text) { return Paragraph{text}; }
-Block heading(int level, const QString &text) { return Heading{level, text}; }
+// Blocks view their texts: the expected ones are kept for the whole run.
+QStringView kept(const QString &text)
+{
+    static QStringList texts;
+    texts.append(text);
+    return texts.last();
+}
+
+QList<QStringView> kept(const QStringList &texts)
+{
+    QList<QStringView> views;
+    for (const QString &text : texts)
+        views.append(kept(text));
+    return views;
+}
+
+Block paragraph(const QString &text) { return Paragraph{kept(text)}; }
+Block heading(int level, const QString &text) { return Heading{level, kept(text)}; }
 Block list(const QList<ListItem> &items) { return List{items}; }
-ListItem item(const QString &text, int level = 0, const QString &marker = bullet) { return {marker, text, level}; }
-Block quote(const QString &text) { return Quote{text}; }
-Block code(const QString &language, const QString &text) { return Code{language, text}; }
-Block table(const QStringList &header, const QList<QStringList> &rows = {}) { return Table{header, rows}; }
+ListItem item(const QString &text, int level = 0, const QString &marker = bullet) { return {marker, kept(text), level}; }
+Block quote(const QString &text) { return Quote{kept(text)}; }
+Block code(const QString &language, const QString &text) { return Code{kept(language), kept(text)}; }
+Block table(const QStringList &header, const QList<QStringList> &rows = {})
+{
+    Table block{kept(header), {}};
+    for (const QStringList &row : rows)
+        block.rows.append(kept(row));
+    return block;
+}
 Block rule() { return Rule{}; }
 
 // The length of the blocks' printed form: a measure of how much the parser put out.
-qsizetype outputSize(const QList<Block> &blocks)
+qsizetype outputSize(const Document &blocks)
 {
     qsizetype size = 0;
     for (const Block &block : blocks)
@@ -85,7 +107,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QList<Block>, blocks);
-        QCOMPARE(parse(text), blocks);
+        QCOMPARE(parse(text).blocks(), blocks);
     }
 
     void moreCases_data()
@@ -199,7 +221,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QList<Block>, blocks);
-        QCOMPARE(parse(text), blocks);
+        QCOMPARE(parse(text).blocks(), blocks);
     }
 
     void tableCells_data()
@@ -219,16 +241,16 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, cells);
-        QCOMPARE(Markdown::tableCells(line), cells);
+        QCOMPARE(Markdown::tableCells(line), kept(cells));
     }
 
     void lineTestsOnTheirOwn()
     {
-        QCOMPARE(Markdown::heading(u"### a ###"_s), std::optional(Heading{3, u"a"_s}));
+        QCOMPARE(Markdown::heading(u"### a ###"), std::optional(Heading{3, u"a"}));
         QVERIFY(!Markdown::heading(u"####### a"_s));
         QVERIFY(Markdown::isRule(u"- - -"_s));
         QVERIFY(!Markdown::isRule(u"-- -*"_s));
-        QCOMPARE(Markdown::listItem(u"\t\t5) x"_s), std::optional(ListItem{u"5."_s, u"x"_s, 4}));
+        QCOMPARE(Markdown::listItem(u"\t\t5) x"), std::optional(ListItem{u"5."_s, u"x", 4}));
         QVERIFY(!Markdown::listItem(u"   "_s));
         QVERIFY(Markdown::isTableSeparator(u"  |:--|--:|  "_s));
         QVERIFY(!Markdown::isTableSeparator(u"-----"_s));
@@ -237,8 +259,12 @@ private slots:
 
     void equalBlocksHashAlike()
     {
-        const QList<Block> first = parse(u"# T\n\n- a\n- b\n\n| x |\n|---|\n| 1 |\n\n---\n\n```c\nint x;\n```"_s);
-        const QList<Block> second = parse(u"# T\n\n- a\n- b\n\n| x |\n|---|\n| 1 |\n\n---\n\n```c\nint x;\n```"_s);
+        const QString text = u"# T\n\n- a\n- b\n\n| x |\n|---|\n| 1 |\n\n---\n\n```c\nint x;\n```"_s;
+        // Two texts of the same characters, so that equal views into different memory are compared.
+        const Document firstDocument = parse(text);
+        const Document secondDocument = parse(QString(text.constData(), text.size()));
+        const QList<Block> &first = firstDocument.blocks();
+        const QList<Block> &second = secondDocument.blocks();
         QCOMPARE(first, second);
         for (qsizetype i = 0; i < first.size(); ++i)
             QCOMPARE(qHash(first[i]), qHash(second[i]));
@@ -248,6 +274,24 @@ private slots:
         // The case is part of the value: an empty paragraph is not an empty quote.
         QVERIFY(Block(Paragraph{}) != Block(Quote{}));
         QVERIFY(qHash(Block(Paragraph{})) != qHash(Block(Quote{})));
+    }
+
+    // Blocks view the text they were read from, or text of the document's own where lines were
+    // joined after dropping characters; neither may depend on the caller's string living on.
+    void blocksOutliveTheirText()
+    {
+        QString text = u"para\r\ngraph\n\n> a\n> b\n\n- item\n  more\n\n| x | y |\n|---|---|\n| 1 | 2 |\n\n```c\ncode\n```"_s;
+        const QList<Block> expected{paragraph(u"para\ngraph"_s), quote(u"a\nb"_s), list({item(u"item\nmore"_s)}),
+                                    table({u"x"_s, u"y"_s}, {{u"1"_s, u"2"_s}}), code(u"c"_s, u"code"_s)};
+        std::optional<Document> original = parse(text);
+        text.fill(u'#');
+        text.clear();
+        text.squeeze();
+        const Document copy = *original;
+        Document moved = std::move(*original);
+        original.reset();
+        QCOMPARE(copy.blocks(), expected);
+        QCOMPARE(moved.blocks(), expected);
     }
 
     // Ten times the lines must give ten times the output, whatever the line repeats; a parser

@@ -155,6 +155,64 @@ private slots:
                  u"one very long line of text\nsecond\n"_s);
     }
 
+    // Text of one-column ASCII characters is laid out by code units; anything else (wide
+    // characters, marks, a non-ASCII letter among ASCII ones) by characters and their widths.
+    void laysOutByCharactersAndColumns_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<bool>("styled");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("wide characters wrap by columns")
+            << u"日本語の 文章を 折り返す 日本語の 文章を 折り返す"_s << false << 20
+            << u"日本語の 文章を\n折り返す 日本語の\n文章を 折り返す\n"_s;
+        QTest::newRow("accented letter after eight plain ones")
+            << u"abcdefgh\u00E9 abcdefgh\u00E9 abcdefgh\u00E9"_s << false << 20
+            << u"abcdefgh\u00E9 abcdefgh\u00E9\nabcdefgh\u00E9\n"_s;
+        QTest::newRow("combining marks in a long word") << u"e\u0301"_s.repeated(25) << false << 20
+                                                        << u"e\u0301"_s.repeated(20) + u'\n' + u"e\u0301"_s.repeated(5) + u'\n';
+        QTest::newRow("tab in running text") << u"a\tb c"_s << false << 0 << u"a    b c\n"_s;
+        QTest::newRow("tab in a list item") << u"- a\tb"_s << false << 0 << u"\u2022 a    b\n"_s;
+        QTest::newRow("numbered item at depth") << u"    12) "_s + u"word "_s.repeated(10) << false << 30
+                                                << u"    12. word word word word\n"
+                                                   "        word word word word\n"
+                                                   "        word word\n"_s;
+        QTest::newRow("quote wraps behind its bar") << u"> "_s + u"word "_s.repeated(10) << true << 24
+                                                    << u"\x1b[2m\u2502 \x1b[0mword word word word\n"
+                                                       "\x1b[2m\u2502 \x1b[0mword word word word\n"
+                                                       "\x1b[2m\u2502 \x1b[0mword word\n"_s;
+        QTest::newRow("styled runs across a wrap") << u"**bold words that wrap here** and *more*"_s << true << 20
+                                                   << u"\x1b[1mbold words that wrap\x1b[0m\n"
+                                                      "\x1b[1mhere\x1b[0m and \x1b[3mmore\x1b[0m\n"_s;
+        QTest::newRow("link of several runs shows its target") << u"see [**bold** text](https://e.example)"_s << false << 0
+                                                               << u"see bold text (https://e.example)\n"_s;
+        QTest::newRow("link of several runs that is its address") << u"[**www**.e.example](http://www.e.example)"_s
+                                                                  << false << 0 << u"www.e.example\n"_s;
+
+        QString header = u"|"_s;
+        QString separator = u"|"_s;
+        QString row = u"|"_s;
+        for (int k = 0; k < 18; ++k) {
+            header += u" h%1 |"_s.arg(k);
+            separator += u"---|"_s;
+            row += u" %1 |"_s.arg(k * 7);
+        }
+        QTest::newRow("table of many columns")
+            << header + u'\n' + separator + u'\n' + row << false << 0
+            << u"h0  h1  h2  h3  h4  h5  h6  h7  h8  h9  h10  h11  h12  h13  h14  h15  h16  h17\n"_s + line(78)
+                   + u"\n0   7   14  21  28  35  42  49  56  63  70   77   84   91   98   105  112  119\n"_s;
+    }
+
+    void laysOutByCharactersAndColumns()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(bool, styled);
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        QCOMPARE(renderMarkdownForTerminal(markdown, styled, width), shown);
+    }
+
     void codeIsVerbatim()
     {
         const QString code = u"```\n    indented *not emphasis*\n\ttab\n"_s + QString(100, u'x') + u"\n```"_s;

@@ -18,9 +18,9 @@ struct Inline
     QString accessibleText;
 };
 
-Inline inlineContent(const QString &markdown)
+Inline inlineContent(QStringView markdown)
 {
-    const QList<Markdown::InlineSpan> spans = Markdown::inlineSpans(markdown);
+    const Markdown::InlineSpans spans = Markdown::inlineSpans(markdown);
     Inline content;
     bool styled = false;
     for (const Markdown::InlineSpan &span : spans) {
@@ -36,7 +36,7 @@ Inline inlineContent(const QString &markdown)
     return content;
 }
 
-QVariantMap cell(const QString &markdown)
+QVariantMap cell(QStringView markdown)
 {
     const Inline content = inlineContent(markdown);
     return {{u"displayText"_s, content.display},
@@ -91,8 +91,8 @@ struct RowMaker
     MarkdownBlocks::Row operator()(const Markdown::Code &code) const
     {
         MarkdownBlocks::Row row{u"code"_s};
-        row.language = code.language;
-        row.code = code.code;
+        row.language = code.language.toString();
+        row.code = code.code.toString();
         return row;
     }
     MarkdownBlocks::Row operator()(const Markdown::Table &table) const
@@ -101,9 +101,9 @@ struct RowMaker
         const qsizetype columns = table.header.size();
         row.columns = int(columns);
         row.cells.reserve(columns * (table.rows.size() + 1));
-        for (const QString &header : table.header)
+        for (const QStringView header : table.header)
             row.cells.append(cell(header));
-        for (const QStringList &cells : table.rows) {
+        for (const QList<QStringView> &cells : table.rows) {
             for (qsizetype k = 0; k < columns; ++k)
                 row.cells.append(cell(cells.value(k)));
         }
@@ -111,7 +111,7 @@ struct RowMaker
     }
     MarkdownBlocks::Row operator()(const Markdown::Rule &) const { return {u"rule"_s}; }
 
-    static MarkdownBlocks::Row textRow(const QString &kind, const QString &markdown)
+    static MarkdownBlocks::Row textRow(const QString &kind, QStringView markdown)
     {
         const Inline content = inlineContent(markdown);
         MarkdownBlocks::Row row{kind};
@@ -126,9 +126,9 @@ struct RowMaker
 
 QList<MarkdownBlocks::Row> MarkdownBlocks::rows(const QString &markdown)
 {
-    const QList<Markdown::Block> blocks = Markdown::parse(markdown);
+    const Markdown::Document blocks = Markdown::parse(markdown);
     QList<Row> rows;
-    rows.reserve(blocks.size());
+    rows.reserve(blocks.blocks().size());
     for (const Markdown::Block &block : blocks)
         rows.append(std::visit(RowMaker{}, block));
     return rows;
