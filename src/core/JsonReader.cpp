@@ -7,6 +7,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Deeper nesting than any document of the app has; it stops hostile input from exhausting the
@@ -39,6 +43,29 @@ int hexUnit(QByteArrayView text, qsizetype at)
         unit = unit << 4 | digit;
     }
     return unit;
+}
+
+// Appends a run of UTF-8 text (never split inside a character: runs end at escapes). Most
+// runs are ASCII, a line or two between line breaks: they are widened here, sixteen bytes at
+// a time, and the decoder takes the rest from the first byte that is not ASCII.
+QChar *appendUtf8(QChar *out, QByteArrayView text, QStringDecoder &decoder)
+{
+    const char *in = text.data();
+    const char *const end = in + text.size();
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - in >= 16; in += 16, out += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        if (_mm_movemask_epi8(bytes))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; in < end && static_cast<unsigned char>(*in) < 0x80; ++in)
+        *out++ = QLatin1Char(*in);
+    // The decoder costs hundreds of instructions a call: only text that needs it goes there.
+    return in == end ? out : decoder.appendToBuffer(out, QByteArrayView(in, end - in));
 }
 
 constexpr bool stopsString(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
@@ -297,7 +324,7 @@ std::optional<QString> JsonReader::unescaped(QByteArrayView body)
         if (!backslash)
             break;
         i = static_cast<const char *>(backslash) - body.data();
-        out = utf8.appendToBuffer(out, body.sliced(plainStart, i - plainStart));
+        out = appendUtf8(out, body.sliced(plainStart, i - plainStart), utf8);
         const char kind = body[++i];
         switch (kind) {
         case '"':
@@ -335,7 +362,7 @@ std::optional<QString> JsonReader::unescaped(QByteArrayView body)
         }
         plainStart = i + 1;
     }
-    out = utf8.appendToBuffer(out, body.sliced(plainStart));
+    out = appendUtf8(out, body.sliced(plainStart), utf8);
     text.truncate(out - text.constData());
     return text;
 }

@@ -35,6 +35,12 @@ private slots:
         QTest::newRow("three-byte UTF-8") << u"日本語 €"_s;
         QTest::newRow("surrogate pair") << u"🙂 and 𝄞"_s;
         QTest::newRow("markup") << u"</script><b>&amp;"_s;
+        // Text runs between escapes are widened sixteen bytes at a time up to the first byte
+        // that is not ASCII, wherever it falls.
+        QTest::newRow("long lines") << u"A first line longer than a block.\nAnd a second one, as long.\n"_s;
+        QTest::newRow("accent after a block") << u"Sixteen bytes ok and then é\nnext"_s;
+        QTest::newRow("character across a block's end") << u"fifteen bytes..é and more text after it\n"_s;
+        QTest::newRow("accent first, then a long run") << u"日本語 then plain ASCII for a while\n\t🙂 and the end"_s;
     }
 
     void stringsReadBackByQtAndByTheReader()
