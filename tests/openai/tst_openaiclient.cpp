@@ -1,6 +1,6 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
-#include "openai/HttpTransport.h"
+#include "openai/APIError.h"
 #include "openai/OpenAIClient.h"
 
 #include <QCoroTask>

@@ -77,7 +77,7 @@ struct RowMaker
     }
     MarkdownBlocks::Row operator()(const Markdown::List &list) const
     {
-        MarkdownBlocks::Row row{u"list"_s};
+        MarkdownBlocks::Row row = rowOf(u"list"_s);
         row.items.reserve(list.items.size());
         for (const Markdown::ListItem &item : list.items) {
             QVariantMap entry = cell(item.text);
@@ -90,14 +90,14 @@ struct RowMaker
     }
     MarkdownBlocks::Row operator()(const Markdown::Code &code) const
     {
-        MarkdownBlocks::Row row{u"code"_s};
+        MarkdownBlocks::Row row = rowOf(u"code"_s);
         row.language = code.language.toString();
         row.code = code.code.toString();
         return row;
     }
     MarkdownBlocks::Row operator()(const Markdown::Table &table) const
     {
-        MarkdownBlocks::Row row{u"table"_s};
+        MarkdownBlocks::Row row = rowOf(u"table"_s);
         const qsizetype columns = table.header.size();
         row.columns = int(columns);
         row.cells.reserve(columns * (table.rows.size() + 1));
@@ -109,12 +109,19 @@ struct RowMaker
         }
         return row;
     }
-    MarkdownBlocks::Row operator()(const Markdown::Rule &) const { return {u"rule"_s}; }
+    MarkdownBlocks::Row operator()(const Markdown::Rule &) const { return rowOf(u"rule"_s); }
+
+    static MarkdownBlocks::Row rowOf(const QString &kind)
+    {
+        MarkdownBlocks::Row row;
+        row.kind = kind;
+        return row;
+    }
 
     static MarkdownBlocks::Row textRow(const QString &kind, QStringView markdown)
     {
         const Inline content = inlineContent(markdown);
-        MarkdownBlocks::Row row{kind};
+        MarkdownBlocks::Row row = rowOf(kind);
         row.display = content.display;
         row.rich = content.rich;
         row.accessibleText = content.accessibleText;
