@@ -40,7 +40,7 @@ ResponseRequest assembleChatRequest(const QList<Message> &history, const QString
             QList<InputContent> parts;
             for (const StoredFile &file : carried + message.photos) {
                 try {
-                    parts.append(InputContent::image(file.mappedData(), file.mimeType));
+                    parts.append(InputContent::image(file.openedData(), file.mimeType));
                 } catch (const BlobError &) {
                     // A photo whose blob is gone is left out; the rest of the turn still goes.
                 }

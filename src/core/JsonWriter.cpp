@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -216,15 +217,24 @@ JsonWriter &JsonWriter::null()
     return *this;
 }
 
-JsonWriter &JsonWriter::dataURL(QByteArrayView bytes, QStringView mimeType)
+JsonWriter &JsonWriter::dataURL(const SharedBytes &bytes, QStringView mimeType)
 {
     beginValue();
     m_out.append("\"data:");
     appendEscaped(mimeType);
     m_out.append(";base64,");
     const qsizetype start = m_out.size();
-    m_out.resize(start + (bytes.size() + 2) / 3 * 4);
-    writeBase64(m_out.data() + start, bytes);
+    const qsizetype encodedSize = (bytes.size() + 2) / 3 * 4;
+    m_out.resize(start + encodedSize);
+    // The bytes are read into the end of the room their base64 takes and encoded forwards in
+    // place: each step writes four characters for three bytes, a third more room than the
+    // bytes left, so the writing never reaches what is still to be read. A photo then needs
+    // no memory of its own.
+    char *const encoded = m_out.data() + start;
+    char *const raw = encoded + encodedSize - bytes.size();
+    if (!bytes.copyTo(raw))
+        throw std::runtime_error("A file to send could not be read whole.");
+    writeBase64(encoded, QByteArrayView(raw, bytes.size()));
     m_out.append('"');
     return *this;
 }

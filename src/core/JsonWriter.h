@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedBytes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUuid>
@@ -34,8 +36,9 @@ public:
     JsonWriter &boolean(bool value);
     JsonWriter &null();
     // "data:" + MIME type + ";base64," + the bytes in standard base64 without line breaks,
-    // encoded straight into the output.
-    JsonWriter &dataURL(QByteArrayView bytes, QStringView mimeType);
+    // encoded straight into the output. Throws std::runtime_error when bytes in a file can no
+    // longer be read whole.
+    JsonWriter &dataURL(const SharedBytes &bytes, QStringView mimeType);
 
     // Each item through its write(JsonWriter &) as one array.
     template <typename T>

@@ -3,40 +3,38 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 
-#include <sys/mman.h>
+#include <unistd.h>
 
-struct SharedBytes::Mapping
+std::optional<SharedBytes> SharedBytes::openFile(const QString &path, QString *error)
 {
-    Mapping(void *address, size_t size) : address(address), size(size) {}
-    Mapping(const Mapping &) = delete;
-    Mapping &operator=(const Mapping &) = delete;
-    ~Mapping() { munmap(address, size); }
-
-    void *const address;
-    const size_t size;
-};
-
-std::optional<SharedBytes> SharedBytes::mapFile(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    const qint64 size = file.size();
-    if (size == 0)
-        return SharedBytes();
-    // The pages are read in at once: the bytes are about to be read through.
-    void *address = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
-    if (address == MAP_FAILED) {
-        if (error)
-            *error = qt_error_string(errno);
+            *error = file->errorString();
         return std::nullopt;
     }
     SharedBytes bytes;
-    bytes.m_mapping = std::make_shared<const Mapping>(address, size_t(size));
-    bytes.m_bytes = QByteArray::fromRawData(static_cast<const char *>(address), qsizetype(size));
+    bytes.m_size = file->size();
+    bytes.m_file = std::move(file);
     return bytes;
+}
+
+bool SharedBytes::copyTo(char *destination) const
+{
+    if (!m_file) {
+        std::memcpy(destination, m_bytes.constData(), size_t(m_size));
+        return true;
+    }
+    // By offset, so that copies of these bytes never share a file position.
+    for (qsizetype done = 0; done < m_size;) {
+        const ssize_t read = ::pread(m_file->handle(), destination + done, size_t(m_size - done), off_t(done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        done += read;
+    }
+    return true;
 }

@@ -62,7 +62,7 @@ QList<InputContent> userContent(const MiniApp &app, const Run &run)
                 continue;
             SharedBytes bytes;
             try {
-                bytes = file.stored->mappedData();
+                bytes = file.stored->openedData();
             } catch (const BlobError &) {
                 // A file that is gone is left out; the run still goes ahead with the rest.
                 continue;

@@ -14,7 +14,7 @@ struct ContentWriter
     void operator()(const InputContent::Image &image) const
     {
         json.beginObject().key("type"_L1).string(u"input_image")
-            .key("image_url"_L1).dataURL(image.bytes.view(), image.mimeType)
+            .key("image_url"_L1).dataURL(image.bytes, image.mimeType)
             .endObject();
     }
     void operator()(const InputContent::Text &text) const
@@ -25,7 +25,7 @@ struct ContentWriter
     {
         json.beginObject().key("type"_L1).string(u"input_file")
             .key("filename"_L1).string(file.name)
-            .key("file_data"_L1).dataURL(file.bytes.view(), file.mimeType)
+            .key("file_data"_L1).dataURL(file.bytes, file.mimeType)
             .endObject();
     }
 };

@@ -163,12 +163,12 @@ std::optional<StoredFile> StoredFile::read(JsonReader &json)
     return StoredFile{*name, *mimeType};
 }
 
-SharedBytes StoredFile::mappedData() const
+SharedBytes StoredFile::openedData() const
 {
     if (!isBlobName(name))
         throw BlobError(u"Not a blob name."_s);
     QString error;
-    std::optional<SharedBytes> bytes = SharedBytes::mapFile(path(), &error);
+    std::optional<SharedBytes> bytes = SharedBytes::openFile(path(), &error);
     if (!bytes)
         throw BlobError(error);
     return *std::move(bytes);

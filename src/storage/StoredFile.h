@@ -52,9 +52,9 @@ struct StoredFile
     QUrl url() const;
     // Reads the whole blob; throws BlobError when it is missing or unreadable.
     QByteArray data() const;
-    // The whole blob, mapped from its file rather than read (a blob is written once, by a
-    // rename, and never changed in place); throws BlobError when it is missing or unreadable.
-    SharedBytes mappedData() const;
+    // The whole blob, its file opened now and read only where the bytes are written out (into
+    // a request's body); throws BlobError when it is missing or cannot be opened.
+    SharedBytes openedData() const;
 
     void write(JsonWriter &json) const;
     // Fails the reader when a key is missing or the name is not a blob name.

@@ -2,9 +2,11 @@
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -188,10 +190,37 @@ private slots:
     void dataURLsMatchQtsBase64()
     {
         QFETCH(QByteArray, bytes);
-        const QByteArray json = JsonWriter().dataURL(bytes, u"image/png").take();
         const QByteArray expected = "data:image/png;base64," + bytes.toBase64();
-        QCOMPARE(json, "\"" + expected + "\"");
+        QCOMPARE(JsonWriter().dataURL(bytes, u"image/png").take(), "\"" + expected + "\"");
         QCOMPARE(JsonWriter::dataURLSize(bytes.size(), 9), expected.size());
+
+        // The same bytes read from a file, as a request reads a photo.
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"photo"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const std::optional<SharedBytes> opened = SharedBytes::openFile(file.fileName());
+        QVERIFY(opened);
+        QCOMPARE(JsonWriter().dataURL(*opened, u"image/png").take(), "\"" + expected + "\"");
+    }
+
+    void aFileCutShortAfterOpeningIsNotSent()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"photo"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1000, 'x')) == 1000);
+        file.close();
+        const std::optional<SharedBytes> opened = SharedBytes::openFile(file.fileName());
+        QVERIFY(opened);
+        QVERIFY(file.resize(10));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, JsonWriter().dataURL(*opened, u"image/png"));
+    }
+
+    void aFileThatCannotBeOpenedSaysWhy()
+    {
+        QString error;
+        QVERIFY(!SharedBytes::openFile(u"/nonexistent/photo"_s, &error));
+        QVERIFY(!error.isEmpty());
     }
 };
 
