@@ -8,9 +8,9 @@
 
 #include <variant>
 
-// One content part of a user turn. Images and files hold their raw bytes (usually mapped from
-// their blobs); the encoder writes them as data URLs ("data:" + MIME type + ";base64," +
-// base64 without line breaks).
+// One content part of a user turn. Images and files hold their raw bytes (usually their blobs,
+// opened now and read as the body is written); the encoder writes them as data URLs ("data:"
+// + MIME type + ";base64," + base64 without line breaks).
 struct InputContent
 {
     struct Image
