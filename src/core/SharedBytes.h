@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-class QFile;
-
 // Bytes held in memory or in a file, shared when copied. A request carries every photo of a
 // conversation: read from its file straight into the request's own buffer when the request is
 // written, a photo needs no memory of its own, which a one-shot process pays for page by page.
@@ -28,7 +26,9 @@ public:
     bool copyTo(char *destination) const;
 
 private:
+    struct OpenFile;
+
     QByteArray m_bytes;
-    std::shared_ptr<QFile> m_file;
+    std::shared_ptr<const OpenFile> m_file;
     qsizetype m_size = 0;
 };

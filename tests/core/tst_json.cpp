@@ -2,6 +2,7 @@
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,10 +217,19 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, JsonWriter().dataURL(*opened, u"image/png"));
     }
 
-    void aFileThatCannotBeOpenedSaysWhy()
+    void onlyARegularFileIsOpened_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << u"/nonexistent/photo"_s;
+        QTest::newRow("folder") << QDir::tempPath();
+        QTest::newRow("device") << u"/dev/zero"_s;
+    }
+
+    void onlyARegularFileIsOpened()
+    {
+        QFETCH(QString, path);
         QString error;
-        QVERIFY(!SharedBytes::openFile(u"/nonexistent/photo"_s, &error));
+        QVERIFY(!SharedBytes::openFile(path, &error));
         QVERIFY(!error.isEmpty());
     }
 };
