@@ -21,16 +21,14 @@
 #include "markdown/Markdown.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <md4c.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -134,37 +132,17 @@ double millisecondsFor(const std::function<qsizetype()> &read, int repeats)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct Comparison
-{
-    QString name;
-    double projectMs;
-    double md4cMs;
-    double goal;
-};
-
-// The median time of `repeats` readings by each side; the sides take turns in every round.
-Comparison compare(const QString &name, const QString &text, int rounds, int repeats, double goal)
+// The median time of `repeats` readings by each side, the sides taking turns after a warm-up
+// (see BenchSupport.h).
+Bench::Comparison compare(const char *name, const QString &text, int rounds, int repeats)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto tovanir = [&] { return readWithTovanir(text); };
-    const auto md4c = [&] { return readWithMd4c(utf8); };
-    millisecondsFor(tovanir, repeats);
-    millisecondsFor(md4c, repeats);
-    std::vector<double> tovanirMs;
-    std::vector<double> md4cMs;
-    for (int round = 0; round < rounds; ++round) {
-        tovanirMs.push_back(millisecondsFor(tovanir, repeats));
-        md4cMs.push_back(millisecondsFor(md4c, repeats));
-    }
-    std::printf("%s (%lld bytes of UTF-8, %d readings a round): Tovanir %.2f ms, md4c %.2f ms\n", qPrintable(name),
-                static_cast<long long>(utf8.size()), repeats, median(tovanirMs), median(md4cMs));
-    return {name, median(tovanirMs), median(md4cMs), goal};
+    const Bench::Comparison times = Bench::alternate(
+        rounds, [&] { return std::optional(millisecondsFor([&] { return readWithTovanir(text); }, repeats)); },
+        [&] { return std::optional(millisecondsFor([&] { return readWithMd4c(utf8); }, repeats)); });
+    std::printf("%s (%lld bytes of UTF-8, %d readings a round): Tovanir %.2f ms, md4c %.2f ms\n", name,
+                static_cast<long long>(utf8.size()), repeats, times.project, times.peer);
+    return times;
 }
 
 } // namespace
@@ -180,14 +158,23 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QList<Comparison> comparisons = {
-        compare(u"markdown-corpus-1MB"_s, corpusOf(replies), rounds, 2, 1),
-        compare(u"markdown-reply-8KB"_s, replyOfAbout8KB(replies), rounds, 200, 1),
-        compare(u"markdown-failed-addresses-20KB"_s, u"_www."_s.repeated(20 * 1024 / 5), rounds, 2, 1),
+    struct Text
+    {
+        const char *name;
+        QString text;
+        int repeats;
     };
+    const QList<Text> texts = {
+        {"markdown-corpus-1MB", corpusOf(replies), 2},
+        {"markdown-reply-8KB", replyOfAbout8KB(replies), 200},
+        {"markdown-failed-addresses-20KB", u"_www."_s.repeated(20 * 1024 / 5), 2},
+    };
+    QList<Bench::Comparison> comparisons;
+    for (const Text &text : texts)
+        comparisons << compare(text.name, text.text, rounds, text.repeats);
     std::printf("(%lld pieces and events counted)\n", static_cast<long long>(sink));
-    for (const Comparison &c : comparisons)
-        std::printf("%s: project %.2f ms, md4c %.2f ms, ratio %.2f (goal >= %g)\n", qPrintable(c.name), c.projectMs,
-                    c.md4cMs, c.md4cMs / c.projectMs, c.goal);
-    return 0;
+    bool met = true;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        met &= Bench::report(texts[i].name, "md4c", comparisons[i], 1);
+    return met ? 0 : 1;
 }
