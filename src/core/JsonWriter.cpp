@@ -118,7 +118,7 @@ JsonWriter::JsonWriter(qsizetype expectedSize)
 {
     if (expectedSize <= 0)
         return;
-    m_out.reserve(expectedSize);
+    m_out.reserve(FreshMemory::capacityFor(expectedSize));
     // A request body with photos is megabytes of fresh memory, written through once.
     FreshMemory::prepareForWriting(m_out.data(), m_out.capacity());
 }

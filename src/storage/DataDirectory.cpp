@@ -63,8 +63,10 @@ std::optional<QByteArray> readDocument(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // Documents run to megabytes: the buffer is brought in whole before the read fills it.
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    FreshMemory::prepareForWriting(bytes.data(), bytes.size());
+    QByteArray bytes;
+    bytes.reserve(FreshMemory::capacityFor(file.size()));
+    bytes.resize(file.size());
+    FreshMemory::prepareForWriting(bytes.data(), bytes.capacity());
     const qint64 read = file.read(bytes.data(), bytes.size());
     if (read < 0)
         return std::nullopt;

@@ -218,9 +218,22 @@ private slots:
         QCOMPARE(blobNames(), QStringList{kept.name});
     }
 
+    void documentsRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("small") << QByteArray(R"([{"a":1}])");
+        // Megabytes are read into a buffer sized to whole 2 MB pages: only the file's bytes
+        // come back.
+        QByteArray large = "[\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"]";
+        for (qsizetype i = 2; i < large.size() - 2; i += 4093)
+            large[i] = char('a' + i % 26);
+        QTest::newRow("3 MB") << large;
+        QTest::newRow("just under 2 MB") << "[\"" + QByteArray(2 * 1024 * 1024 - 5, 'y') + "\"]";
+    }
+
     void documentsRoundTrip()
     {
-        const QByteArray document = R"([{"a":1}])";
+        QFETCH(QByteArray, document);
         writeDocument(document, u"doc.json"_s);
         QCOMPARE(readFile(QDir(dataDirectory()).filePath(u"doc.json"_s)), document);
         QCOMPARE(readDocument(u"doc.json"_s), std::optional(document));
