@@ -1,6 +1,7 @@
 #include "app/TovanirChatApp.h"
 #include "cli/Command.h"
 #include "cli/Terminal.h"
+#include "core/FreshMemory.h"
 #include "core/Task.h"
 #include "openai/ReplyEngine.h"
 
@@ -67,6 +68,8 @@ QCoro::Task<int> runCommand(const Command &command, TovanirChatApp &app, Termina
 
 int main(int argc, char **argv)
 {
+    // A command is a short-lived process that reads whole documents into many small objects.
+    FreshMemory::growHeapInHugePages(24 * 1024 * 1024);
     QCoreApplication application(argc, argv);
     // The process-level tests poll faster than a person would want to wait.
     if (const int interval = qEnvironmentVariableIntValue("TOVANIR_TEST_POLL_INTERVAL_MS"); interval > 0)
