@@ -70,15 +70,27 @@ QChar *appendUtf8(QChar *out, QByteArrayView text, QStringDecoder &decoder)
 
 constexpr bool stopsString(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
 
-// Whether any of the eight bytes may be a quote, a backslash or a control character (the
-// classic test for a zero byte, applied to the word and to its XOR with each stop byte).
-constexpr bool mayStopString(quint64 word)
+// The position of the first quote, backslash or control character from the start, or the end.
+// Strings run to kilobytes of reply text: it looks at sixteen bytes at a time.
+qsizetype findStringStop(const char *data, qsizetype start, qsizetype size)
 {
-    constexpr quint64 ones = 0x0101010101010101;
-    constexpr quint64 highs = 0x8080808080808080;
-    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
-    const quint64 belowSpace = (word - ones * 0x20) & ~word & highs;
-    return hasZero(word ^ (ones * '"')) || hasZero(word ^ (ones * '\\')) || belowSpace;
+    qsizetype at = start;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                           control);
+        if (const int mask = _mm_movemask_epi8(stops))
+            return at + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (at < size && !stopsString(static_cast<unsigned char>(data[at])))
+        ++at;
+    return at;
 }
 
 } // namespace
@@ -286,16 +298,7 @@ std::optional<JsonReader::RawString> JsonReader::rawString()
     const qsizetype size = m_json.size();
     bool escaped = false;
     for (;;) {
-        // Eight bytes at a time up to the next quote, backslash or control character.
-        while (m_pos + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, data + m_pos, 8);
-            if (mayStopString(word))
-                break;
-            m_pos += 8;
-        }
-        while (m_pos < size && !stopsString(static_cast<unsigned char>(data[m_pos])))
-            ++m_pos;
+        m_pos = findStringStop(data, m_pos, size);
         if (m_pos >= size || static_cast<unsigned char>(data[m_pos]) < 0x20) {
             fail();
             return std::nullopt;
