@@ -93,6 +93,34 @@ QString speakerLine(const Message &message)
     return message.role == Message::Role::User ? text("You") : text("Tovanir Chat");
 }
 
+// Appends the lines `show` prints for one message.
+void appendMessageLines(QString &out, const Message &message, bool styled, int width)
+{
+    const auto line = [&out](QStringView text) { out.append(text).append(u'\n'); };
+    line(styled ? u"\033[1m"_s + speakerLine(message) + u"\033[0m"_s : speakerLine(message));
+    for (const StoredFile &photo : message.photos)
+        line(text("[photo] %1").arg(photo.path()));
+    if (message.role == Message::Role::User) {
+        line(terminalSafeText(message.text));
+    } else {
+        const QString reply = renderMarkdownForTerminal(message.text, styled, width);
+        QStringView shown = reply;
+        while (shown.endsWith(u'\n'))
+            shown.chop(1);
+        line(shown);
+    }
+    for (const GeneratedImage &image : message.images)
+        line(text("[image] %1").arg(image.full.path()));
+    if (message.isPendingReply())
+        line(message.phase == Message::Phase::Image ? text("Creating image…") : text("Thinking…"));
+    if (message.notice)
+        line(terminalSafeText(*message.notice));
+    if (message.status == Message::Status::Cancelled)
+        line(text("Stopped"));
+    if (message.error)
+        line(text("Error: %1").arg(terminalSafeText(message.error->message)));
+}
+
 QCoro::Task<int> show(CommandContext &context, QStringList arguments)
 {
     const ParsedArguments parsed = parseArguments(arguments, {}, {u"--json"_s});
@@ -104,47 +132,22 @@ QCoro::Task<int> show(CommandContext &context, QStringList arguments)
         co_return ExitStatus::done;
     }
     const bool styled = context.terminal.outputIsTerminal();
-    // Messages are written some at a time: a write per line, or even per message, costs more
+    const int width = context.terminal.width();
+    // Messages are printed some at a time: a write per line, or even per message, costs more
     // than laying the text out, and a reader sees a page appear at once either way.
-    constexpr qsizetype writeSize = 64 * 1024;
-    QString pending;
-    const auto write = [&] {
-        if (!pending.isEmpty())
-            context.terminal.print(pending);
-        pending.clear();
-    };
-    QStringList lines;
+    constexpr qsizetype pieceSize = 64 * 1024;
+    QString piece;
     for (const Message &message : chat.messages()) {
-        lines.clear();
-        lines << (styled ? u"\033[1m"_s + speakerLine(message) + u"\033[0m"_s : speakerLine(message));
-        for (const StoredFile &photo : message.photos)
-            lines << text("[photo] %1").arg(photo.path());
-        if (message.role == Message::Role::User) {
-            lines << terminalSafeText(message.text);
-        } else {
-            QString reply = renderMarkdownForTerminal(message.text, styled, context.terminal.width());
-            while (reply.endsWith(u'\n'))
-                reply.chop(1);
-            lines << reply;
+        if (!piece.isEmpty())
+            piece += u'\n';
+        appendMessageLines(piece, message, styled, width);
+        if (piece.size() >= pieceSize) {
+            context.terminal.print(piece);
+            piece.clear();
         }
-        for (const GeneratedImage &image : message.images)
-            lines << text("[image] %1").arg(image.full.path());
-        if (message.isPendingReply())
-            lines << (message.phase == Message::Phase::Image ? text("Creating image…") : text("Thinking…"));
-        if (message.notice)
-            lines << terminalSafeText(*message.notice);
-        if (message.status == Message::Status::Cancelled)
-            lines << text("Stopped");
-        if (message.error)
-            lines << text("Error: %1").arg(terminalSafeText(message.error->message));
-        lines << QString();
-        if (!pending.isEmpty())
-            pending += u'\n';
-        pending += lines.join(u'\n');
-        if (pending.size() >= writeSize)
-            write();
     }
-    write();
+    if (!piece.isEmpty())
+        context.terminal.print(piece);
     co_return ExitStatus::done;
 }
 

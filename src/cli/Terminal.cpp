@@ -25,6 +25,15 @@ void writeTo(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
+
+// Without a copy of the text with its line feed: `show` prints megabytes.
+void writeLine(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
 } // namespace
 
 Terminal::Terminal(QObject *parent)
@@ -45,13 +54,13 @@ int Terminal::width() const
 void Terminal::print(const QString &text)
 {
     clearStatus();
-    writeTo(stdout, text + u'\n');
+    writeLine(stdout, text);
 }
 
 void Terminal::printError(const QString &text)
 {
     clearStatus();
-    writeTo(stderr, text + u'\n');
+    writeLine(stderr, text);
 }
 
 void Terminal::setStatus(const QString &text)
