@@ -277,7 +277,7 @@ void JsonWriter::appendEscaped(QStringView text)
             *out++ = char(0x80 | (point >> 6 & 0x3F));
             *out++ = char(0x80 | (point & 0x3F));
         } else {
-            // A lone surrogate has no UTF-8 form; it becomes U+FFFD as in QString::toUtf8().
+            // A lone surrogate has no UTF-8 form; it becomes U+FFFD, the replacement character.
             const char16_t unit = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
             *out++ = char(0xE0 | unit >> 12);
             *out++ = char(0x80 | (unit >> 6 & 0x3F));
