@@ -2,8 +2,6 @@
 
 #include "core/UuidText.h"
 
-#include <QStringDecoder>
-
 #include <charconv>
 #include <cstring>
 
@@ -45,27 +43,51 @@ int hexUnit(QByteArrayView text, qsizetype at)
     return unit;
 }
 
-// Appends a run of UTF-8 text (never split inside a character: runs end at escapes). Most
-// runs are ASCII, a line or two between line breaks: they are widened here, sixteen bytes at
-// a time, and the decoder takes the rest from the first byte that is not ASCII.
-QChar *appendUtf8(QChar *out, QByteArrayView text, QStringDecoder &decoder)
+// Widens the ASCII text from the start up to the first backslash or other byte. Reply text runs
+// for kilobytes between escapes, so it goes sixteen bytes at a time; out has room for as many
+// units as there are bytes left, as UTF-16 never needs more units than UTF-8 has bytes.
+void widenPlainAscii(const char *&in, const char *end, char16_t *&out)
 {
-    const char *in = text.data();
-    const char *const end = in + text.size();
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    for (; end - in >= 16; in += 16, out += 16) {
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - in >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-        if (_mm_movemask_epi8(bytes))
-            break;
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        // The units past the first stop were written too, but are not counted.
+        if (const int stops = _mm_movemask_epi8(bytes) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash))) {
+            const int plain = __builtin_ctz(unsigned(stops));
+            in += plain;
+            out += plain;
+            return;
+        }
+        in += 16;
+        out += 16;
     }
 #endif
-    for (; in < end && static_cast<unsigned char>(*in) < 0x80; ++in)
-        *out++ = QLatin1Char(*in);
-    // The decoder costs hundreds of instructions a call: only text that needs it goes there.
-    return in == end ? out : decoder.appendToBuffer(out, QByteArrayView(in, end - in));
+    for (; in < end && static_cast<unsigned char>(*in) < 0x80 && *in != '\\'; ++in)
+        *out++ = char16_t(static_cast<unsigned char>(*in));
+}
+
+// Decodes the one UTF-8 character of two to four bytes at the start; the input is known to
+// be valid UTF-8.
+void decodeCharacter(const char *&in, char16_t *&out)
+{
+    const auto byte = [&in](int k) { return char32_t(static_cast<unsigned char>(in[k])); };
+    const char32_t lead = byte(0);
+    if (lead < 0xE0) {
+        *out++ = char16_t((lead & 0x1F) << 6 | (byte(1) & 0x3F));
+        in += 2;
+    } else if (lead < 0xF0) {
+        *out++ = char16_t((lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+        in += 3;
+    } else {
+        const char32_t point = (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        *out++ = QChar::highSurrogate(point);
+        *out++ = QChar::lowSurrogate(point);
+        in += 4;
+    }
 }
 
 constexpr bool stopsString(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
@@ -318,44 +340,47 @@ std::optional<QString> JsonReader::unescaped(QByteArrayView body)
 {
     // UTF-16 never needs more units than UTF-8 has bytes, nor an escape more than its text.
     QString text(body.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    qsizetype plainStart = 0;
-    // Text runs between escapes are long: each is found with one search and decoded whole.
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const void *backslash = std::memchr(body.data() + i, '\\', size_t(body.size() - i));
-        if (!backslash)
+    auto *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
+    const char *in = body.data();
+    const char *const end = in + body.size();
+    while (in < end) {
+        widenPlainAscii(in, end, out);
+        if (in == end)
             break;
-        i = static_cast<const char *>(backslash) - body.data();
-        out = appendUtf8(out, body.sliced(plainStart, i - plainStart), utf8);
-        const char kind = body[++i];
+        if (*in != '\\') {
+            decodeCharacter(in, out);
+            continue;
+        }
+        const char kind = in[1];
+        in += 2;
         switch (kind) {
         case '"':
         case '\\':
-        case '/': *out++ = QLatin1Char(kind); break;
+        case '/': *out++ = char16_t(kind); break;
         case 'b': *out++ = u'\b'; break;
         case 'f': *out++ = u'\f'; break;
         case 'n': *out++ = u'\n'; break;
         case 'r': *out++ = u'\r'; break;
         case 't': *out++ = u'\t'; break;
         case 'u': {
-            const int unit = hexUnit(body, i + 1);
+            const qsizetype at = in - body.data();
+            const int unit = hexUnit(body, at);
             if (unit < 0) {
                 fail();
                 return std::nullopt;
             }
-            i += 4;
-            const int low = QChar::isHighSurrogate(char16_t(unit)) && body.sliced(i + 1).startsWith("\\u")
-                ? hexUnit(body, i + 3)
+            in += 4;
+            const int low = QChar::isHighSurrogate(char16_t(unit)) && body.sliced(at + 4).startsWith("\\u")
+                ? hexUnit(body, at + 6)
                 : -1;
             if (low >= 0 && QChar::isLowSurrogate(char16_t(low))) {
-                *out++ = QChar(char16_t(unit));
-                *out++ = QChar(char16_t(low));
-                i += 6;
+                *out++ = char16_t(unit);
+                *out++ = char16_t(low);
+                in += 6;
             } else {
                 // A lone surrogate is not text; it reads as U+FFFD, as invalid UTF-8 would.
-                *out++ = QChar::isSurrogate(char16_t(unit)) ? QChar(QChar::ReplacementCharacter)
-                                                           : QChar(char16_t(unit));
+                *out++ = QChar::isSurrogate(char16_t(unit)) ? char16_t(QChar::ReplacementCharacter) : char16_t(unit);
             }
             break;
         }
@@ -363,10 +388,8 @@ std::optional<QString> JsonReader::unescaped(QByteArrayView body)
             fail();
             return std::nullopt;
         }
-        plainStart = i + 1;
     }
-    out = appendUtf8(out, body.sliced(plainStart), utf8);
-    text.truncate(out - text.constData());
+    text.truncate(out - start);
     return text;
 }
 

@@ -43,6 +43,7 @@ private slots:
         QTest::newRow("long lines") << u"A first line longer than a block.\nAnd a second one, as long.\n"_s;
         QTest::newRow("accent after a block") << u"Sixteen bytes ok and then é\nnext"_s;
         QTest::newRow("character across a block's end") << u"fifteen bytes..é and more text after it\n"_s;
+        QTest::newRow("escape last in a block") << u"fifteen bytes..\"quoted\" and a back\\slash 𝄞\n"_s;
         QTest::newRow("accent first, then a long run") << u"日本語 then plain ASCII for a while\n\t🙂 and the end"_s;
     }
 
