@@ -39,6 +39,10 @@ constexpr Range wideRanges[] = {
 
 bool isWide(char32_t c)
 {
+    // Latin, Greek, Cyrillic and the other alphabets before the first wide range: most
+    // characters outside ASCII that a reply has.
+    if (c < wideRanges[0].first)
+        return false;
     const auto range = std::upper_bound(std::begin(wideRanges), std::end(wideRanges), c,
                                         [](char32_t value, const Range &r) { return value < r.first; });
     return range != std::begin(wideRanges) && c <= std::prev(range)->last;
@@ -58,7 +62,10 @@ int ofCharacter(QStringView character)
     const char32_t first = character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate()
         ? QChar::surrogateToUcs4(character[0], character[1])
         : character[0].unicode();
-    if (isWide(first) || isRegionalIndicator(first) || character.contains(QChar(0xFE0F)))
+    // A character is a few code units: a plain loop beats the library's search.
+    const bool emojiPresentation = std::find(character.utf16(), character.utf16() + character.size(), u'\uFE0F')
+        != character.utf16() + character.size();
+    if (isWide(first) || isRegionalIndicator(first) || emojiPresentation)
         return 2;
     switch (QChar::category(first)) {
     case QChar::Mark_NonSpacing:
