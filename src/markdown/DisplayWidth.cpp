@@ -37,12 +37,23 @@ constexpr Range wideRanges[] = {
     {0x1FA70, 0x1FAF6}, {0x20000, 0x3134A},
 };
 
+// Characters of one column that replies use most: Latin, Greek and Cyrillic letters,
+// punctuation, currency signs, arrows, mathematical operators and box drawing. None is wide, a
+// mark or a format character, so a character that starts with one is one column unless it
+// asks for emoji presentation.
+constexpr Range commonNarrowRanges[] = {
+    {0x00A0, 0x00AC}, {0x00AE, 0x02FF}, {0x0370, 0x0482}, {0x1E00, 0x200A}, {0x2010, 0x2029},
+    {0x202F, 0x205F}, {0x2070, 0x20CF}, {0x20F1, 0x2319}, {0x23F4, 0x25FC},
+};
+
+bool isCommonNarrow(char32_t c)
+{
+    return std::any_of(std::begin(commonNarrowRanges), std::end(commonNarrowRanges),
+                       [c](const Range &r) { return c >= r.first && c <= r.last; });
+}
+
 bool isWide(char32_t c)
 {
-    // Latin, Greek, Cyrillic and the other alphabets before the first wide range: most
-    // characters outside ASCII that a reply has.
-    if (c < wideRanges[0].first)
-        return false;
     const auto range = std::upper_bound(std::begin(wideRanges), std::end(wideRanges), c,
                                         [](char32_t value, const Range &r) { return value < r.first; });
     return range != std::begin(wideRanges) && c <= std::prev(range)->last;
@@ -65,7 +76,11 @@ int ofCharacter(QStringView character)
     // A character is a few code units: a plain loop beats the library's search.
     const bool emojiPresentation = std::find(character.utf16(), character.utf16() + character.size(), u'\uFE0F')
         != character.utf16() + character.size();
-    if (isWide(first) || isRegionalIndicator(first) || emojiPresentation)
+    if (emojiPresentation)
+        return 2;
+    if (isCommonNarrow(first))
+        return 1;
+    if (isWide(first) || isRegionalIndicator(first))
         return 2;
     switch (QChar::category(first)) {
     case QChar::Mark_NonSpacing:

@@ -261,20 +261,82 @@ char32_t codePointAt(QStringView text, qsizetype position)
 
 QString withoutEscapes(QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\' && i + 1 < text.size() && isAsciiPunctuation(text[i + 1].unicode()))
             ++i;
-        result += text[i];
+        *out++ = text[i];
     }
+    result.truncate(out - result.constData());
     return result;
+}
+
+bool isAsciiLowerCase(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+// Whether a web address reads and writes as a URL unchanged: "http://" or "https://", a host
+// name of lower-case labels, the last starting with a letter (so no IPv4 address) and none
+// with "--" (no international name), then a path, query and fragment of characters that need
+// no encoding. Nearly every link of a reply is one, and reading a URL costs thousands of
+// instructions.
+bool isPlainWebAddress(QStringView address)
+{
+    constexpr qsizetype maximumLabelLength = 63;
+    constexpr qsizetype maximumHostLength = 253;
+    const qsizetype hostStart = address.startsWith(u"https://") ? 8 : address.startsWith(u"http://") ? 7 : 0;
+    if (hostStart == 0)
+        return false;
+    qsizetype i = hostStart;
+    qsizetype labelStart = i;
+    const auto labelIsValid = [&] {
+        return i > labelStart && i - labelStart <= maximumLabelLength && address[i - 1] != u'-';
+    };
+    for (; i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        if (c == u'/' || c == u'?' || c == u'#')
+            break;
+        if (c == u'.') {
+            if (!labelIsValid())
+                return false;
+            labelStart = i + 1;
+        } else if (!isAsciiLowerCase(c) && !(c >= u'0' && c <= u'9')
+                   && !(c == u'-' && i > labelStart && address[i - 1] != u'-')) {
+            return false;
+        }
+    }
+    if (!labelIsValid() || !isAsciiLowerCase(address[labelStart].unicode()) || i - hostStart > maximumHostLength)
+        return false;
+
+    static constexpr std::array<bool, 128> unchanged = [] {
+        std::array<bool, 128> result{};
+        for (const char16_t c : u"-._~/?=&+:@!$'()*,;")
+            result[c] = true;
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            result[c] = true;
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            result[c] = result[c - u'a' + u'A'] = true;
+        return result;
+    }();
+    bool fragment = false;
+    for (; i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        if (c == u'#' && !fragment)
+            fragment = true;
+        else if (c >= 128 || !unchanged[c])
+            return false;
+    }
+    return true;
 }
 
 // Only these schemes open anything: a reply must not reach local files, run script or start
 // other applications.
 QString liveTarget(const QString &destination)
 {
+    if (isPlainWebAddress(destination))
+        return destination;
     const QUrl url(destination);
     if (!url.isValid())
         return {};

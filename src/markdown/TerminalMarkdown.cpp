@@ -181,12 +181,24 @@ public:
         bool wide = false;
         bool alone = true;
         for (qsizetype i = 0; i < size;) {
-            if (size - i >= 8 && arePlainAscii(in + i)) {
-                out = std::copy_n(in + i, 8, out);
-                i += 8;
-                continue;
+            if (size - i >= 8) {
+                if (arePlainAscii(in + i)) {
+                    out = std::copy_n(in + i, 8, out);
+                    i += 8;
+                    continue;
+                }
+            } else if (size >= 8 && arePlainAscii(in + size - 8)) {
+                // The last few code units, copied as the last eight: those already copied are
+                // plain too, so they were copied as they are and get the same values again.
+                std::copy_n(in + size - 8, 8, out - (8 - (size - i)));
+                out += size - i;
+                break;
             }
             const char16_t code = in[i++];
+            if ((code >= 0x20 && code < 0x7f) || code == u'\n') {
+                *out++ = code;
+                continue;
+            }
             if (code == u'\t') {
                 // The only character that takes more than one code unit once shown.
                 const qsizetype at = out - m_units.data();
@@ -196,8 +208,6 @@ public:
             }
             const char16_t shown = visibleUnit(code);
             *out++ = shown;
-            if (shown == u'\n' || (shown >= 0x20 && shown < 0x7f))
-                continue;
             const bool single = standsAlone(shown);
             alone = alone && single;
             wide = wide || !single || widthOf(QStringView(&shown, 1)) != 1;
