@@ -271,6 +271,8 @@ public:
 
     int width(qsizetype from, qsizetype to) const
     {
+        if (m_narrow)
+            return int(to - from - std::count(m_units.data() + from, m_units.data() + to, u'\n'));
         int width = 0;
         for (qsizetype i = from; i < to; ++i) {
             const int character = characterWidth(i);
@@ -584,18 +586,24 @@ private:
     void renderBlock(const Markdown::List &block)
     {
         for (const Markdown::ListItem &item : block.items) {
-            // The prefix of the first line, then as many spaces for the lines after it.
-            m_prefix.clear();
-            m_prefix.appendRepeated(u' ', indentPerLevel * qMin(item.level, maximumIndentLevel));
-            m_prefix.append(item.marker, {});
-            m_prefix.appendRepeated(u' ', 1);
-            const qsizetype firstEnd = m_prefix.size();
-            const int prefixWidth = m_prefix.width(0, firstEnd);
-            m_prefix.appendRepeated(u' ', prefixWidth);
+            // The prefix of the first line, then as many spaces for the lines after it. Most
+            // items have the marker and level of the item before them, and so its prefix.
+            if (item.level != m_prefixLevel || item.marker != m_prefixMarker) {
+                m_prefixLevel = item.level;
+                m_prefixMarker = item.marker;
+                m_prefix.clear();
+                m_prefix.appendRepeated(u' ', indentPerLevel * qMin(item.level, maximumIndentLevel));
+                m_prefix.append(item.marker, {});
+                m_prefix.appendRepeated(u' ', 1);
+                m_prefixFirstEnd = m_prefix.size();
+                m_prefixWidth = m_prefix.width(0, m_prefixFirstEnd);
+                m_prefix.appendRepeated(u' ', m_prefixWidth);
+            }
 
             m_glyphs.clear();
             appendInline(m_glyphs, item.text);
-            writeWrapped(m_glyphs, {&m_prefix, 0, firstEnd}, {&m_prefix, firstEnd, m_prefix.size()}, prefixWidth);
+            writeWrapped(m_glyphs, {&m_prefix, 0, m_prefixFirstEnd}, {&m_prefix, m_prefixFirstEnd, m_prefix.size()},
+                         m_prefixWidth);
         }
     }
 
@@ -611,13 +619,16 @@ private:
     {
         const int length = lineLength();
         const QStringView label = block.language.isEmpty() ? QStringView(u"code") : block.language;
-        QString title = QString(2, lineCharacter) + u' ';
-        title += label;
-        title += u' ';
+        // One piece, so that a label starting with a mark joins the space before it.
+        m_title.resize(0);
+        m_title += lineCharacter;
+        m_title += lineCharacter;
+        m_title += u' ';
+        m_title += label;
+        m_title += u' ';
         m_frame.clear();
-        m_frame.append(title, faintLook);
-        m_frame.appendRepeated(lineCharacter.unicode(), qMax(0, length - m_frame.width(0, m_frame.size())), faintLook);
-        writeLine({{&m_frame, 0, m_frame.size()}});
+        m_frame.append(m_title, faintLook);
+        writeLine({{&m_frame, 0, m_frame.size()}, rule(qMax(0, length - m_frame.width(0, m_frame.size())))});
         // The code is copied from here, so it is written as it is, tabs and indentation included.
         if (!block.code.isEmpty()) {
             copyVisible(block.code.utf16(), block.code.size(), m_out.grow(block.code.size()));
@@ -692,11 +703,14 @@ private:
         });
     }
 
-    void writeRule(int length)
+    void writeRule(int length) { writeLine({rule(length)}); }
+
+    // A line of `length` line characters, part of one kept for the whole reply.
+    Segment rule(qsizetype length)
     {
-        m_frame.clear();
-        m_frame.appendRepeated(lineCharacter.unicode(), length, faintLook);
-        writeLine({{&m_frame, 0, m_frame.size()}});
+        if (m_rule.size() < length)
+            m_rule.appendRepeated(lineCharacter.unicode(), length - m_rule.size(), faintLook);
+        return {&m_rule, 0, length};
     }
 
     void writeLine(std::initializer_list<Segment> segments) { writeLine(segments.begin(), qsizetype(segments.size())); }
@@ -795,10 +809,17 @@ private:
     Output m_out;
     StyledText m_quoteBar;
     StyledText m_padding;
-    // Reused from block to block: the text being laid out, the prefixes of a list item, a
-    // frame or rule, and the cells of a table.
+    StyledText m_rule;
+    // Reused from block to block: the text being laid out, the prefixes of a list item (with
+    // the level and marker they are for, the end of the first line's and their width), a code
+    // block's title, and the cells of a table.
     StyledText m_glyphs;
     StyledText m_prefix;
+    int m_prefixLevel = -1;
+    QString m_prefixMarker;
+    qsizetype m_prefixFirstEnd = 0;
+    int m_prefixWidth = 0;
+    QString m_title;
     StyledText m_frame;
     StyledText m_table;
     QVarLengthArray<Cell, 32> m_cells;
