@@ -183,38 +183,53 @@ bool isSpecialAt(const char16_t *units, qsizetype at, qsizetype size)
 }
 
 // The first position at or after `from` where markup may start (a markup character, "![", or
-// the first two letters of "http" or "www"), or `size`; it may stop early, never late. Most text has no markup for dozens of
-// characters, so eight code units are tested at a time where the processor can.
+// the first two letters of "http" or "www"), or `size`; it may stop early, never late. Most
+// text has no markup for dozens of characters, so sixteen code units are tested at a time
+// where the processor can.
 qsizetype nextSpecial(const char16_t *units, qsizetype from, qsizetype size)
 {
+    qsizetype i = from;
 #if defined(__SSE2__)
-    const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
-    // The positions among eight code units where markup may start, given the code units that
-    // follow each of them (for the second character of "![", "ht" and "ww"). "[", "\\", "]",
-    // "_" and "`" are tested as the range from "[" to "`", which also takes in "^": a stop
-    // there costs a look and changes nothing.
-    const auto specials = [&is](__m128i chunk, __m128i following) {
+    // Sixteen code units as bytes: the markup characters are ASCII, and narrowing with
+    // saturation turns every other code unit into 0 or 255, neither of which is one.
+    const auto bytesAt = [units](qsizetype at) {
+        return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8)));
+    };
+    const auto is = [](__m128i bytes, char16_t c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(c))); };
+    // The positions among sixteen code units where markup may start, given the code units
+    // that follow each of them (for the second character of "![", "ht" and "ww"). "[", "\\",
+    // "]", "_" and "`" are tested as the range from "[" to "`", which also takes in "^": a
+    // stop there costs a look and changes nothing.
+    const auto specials = [&](qsizetype at) {
         static_assert(markupCharacters.size() == 8, "every markup character is tested here");
+        const __m128i chunk = bytesAt(at);
+        const __m128i following = bytesAt(at + 1);
         const __m128i pairs = _mm_or_si128(
             _mm_or_si128(_mm_and_si128(is(chunk, u'h'), is(following, u't')),
                          _mm_and_si128(is(chunk, u'w'), is(following, u'w'))),
             _mm_and_si128(is(chunk, u'!'), is(following, u'[')));
-        // Signed comparisons: code units from 0x8000 on are negative, below the range.
-        const __m128i bracketToBacktick = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(short(u'[' - 1))),
-                                                        _mm_cmplt_epi16(chunk, _mm_set1_epi16(short(u'`' + 1))));
+        const __m128i fromBracket = _mm_sub_epi8(chunk, _mm_set1_epi8('['));
+        const __m128i bracketToBacktick = _mm_cmpeq_epi8(_mm_subs_epu8(fromBracket, _mm_set1_epi8('`' - '[')),
+                                                         _mm_setzero_si128());
         const __m128i markup = _mm_or_si128(_mm_or_si128(bracketToBacktick, is(chunk, u'*')),
                                             _mm_or_si128(is(chunk, u'~'), is(chunk, u'<')));
-        return _mm_movemask_epi8(_mm_or_si128(pairs, markup));
+        return uint(_mm_movemask_epi8(_mm_or_si128(pairs, markup)));
     };
-    qsizetype i = from;
-    for (; i + 9 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
-        if (const int mask = specials(chunk, following))
-            return i + qCountTrailingZeroBits(uint(mask)) / 2;
+    constexpr qsizetype lanes = 16;
+    // Each test reads one code unit past its sixteen.
+    for (; i + lanes + 1 <= size; i += lanes) {
+        if (const uint mask = specials(i))
+            return i + qCountTrailingZeroBits(mask);
     }
-#else
-    qsizetype i = from;
+    // The rest but the last code unit, tested as the last sixteen that have a follower; those
+    // before `i` are left out.
+    if (size >= lanes + 1 && i < size - 1) {
+        const qsizetype window = size - lanes - 1;
+        if (const uint mask = specials(window) >> (i - window))
+            return i + qCountTrailingZeroBits(mask);
+        i = size - 1;
+    }
 #endif
     while (i < size && !isSpecialAt(units, i, size))
         ++i;
