@@ -55,8 +55,6 @@ template<typename T, qsizetype Prealloc>
 class Room
 {
 public:
-    Room() { m_room.resize(Prealloc); }
-
     qsizetype used() const { return m_used; }
     T *data() { return m_room.data(); }
     const T *data() const { return m_room.data(); }
@@ -66,7 +64,7 @@ public:
     {
         const qsizetype used = m_used + count;
         if (used > m_room.size())
-            m_room.resize(qMax(used, 2 * m_room.size()));
+            m_room.resize(qMax(used, qMax(Prealloc, 2 * m_room.size())));
         T *at = m_room.data() + m_used;
         m_used = used;
         return at;
