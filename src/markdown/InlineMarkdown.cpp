@@ -457,7 +457,7 @@ public:
             return;
         const QStringView text = m_text.sliced(start, size);
         QVarLengthArray<InlineSpan, 16> &spans = m_result.m_spans;
-        if (spans.isEmpty() || spans.last().styles != styles || spans.last().link != link) {
+        if (spans.isEmpty() || spans.last().styles != styles || !isSameLink(spans.last().link, link)) {
             spans.append({text, styles, link});
             m_lastOwnText = -1;
             return;
@@ -481,6 +481,13 @@ public:
     InlineSpans spans() && { return std::move(m_result); }
 
 private:
+    // Most runs lead nowhere, and the runs of one link view the same target: both are decided
+    // without comparing characters.
+    static bool isSameLink(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && (a.data() == b.data() || a.isEmpty() || a == b);
+    }
+
     const QStringView m_text;
     InlineSpans m_result;
     // Which of the held texts the last run views, or -1 when it views the text read.

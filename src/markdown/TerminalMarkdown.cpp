@@ -618,14 +618,13 @@ private:
         const int length = lineLength();
         const QStringView label = block.language.isEmpty() ? QStringView(u"code") : block.language;
         // One piece, so that a label starting with a mark joins the space before it.
-        m_title.resize(0);
-        m_title += lineCharacter;
-        m_title += lineCharacter;
-        m_title += u' ';
-        m_title += label;
-        m_title += u' ';
+        constexpr QStringView titleStart = u"\u2500\u2500 ";
+        QVarLengthArray<char16_t, 64> title;
+        title.append(titleStart.utf16(), titleStart.size());
+        title.append(label.utf16(), label.size());
+        title.append(u' ');
         m_frame.clear();
-        m_frame.append(m_title, faintLook);
+        m_frame.append(QStringView(title.constData(), title.size()), faintLook);
         writeLine({{&m_frame, 0, m_frame.size()}, rule(qMax(0, length - m_frame.width(0, m_frame.size())))});
         // The code is copied from here, so it is written as it is, tabs and indentation included.
         if (!block.code.isEmpty()) {
@@ -725,14 +724,23 @@ private:
             if (last.to > last.from)
                 break;
         }
-        int open = -1;
-        for (qsizetype k = 0; k < count; ++k) {
-            const Segment &segment = k + 1 < count ? segments[k] : last;
-            if (m_styled)
-                writeStyled(segment, open);
-            else
-                m_out.append(segment.text->text(segment.from, segment.to));
+        const auto segmentAt = [&](qsizetype k) -> const Segment & { return k + 1 < count ? segments[k] : last; };
+        if (!m_styled) {
+            // Plain text takes one room for the whole line.
+            qsizetype size = 1;
+            for (qsizetype k = 0; k < count; ++k)
+                size += segmentAt(k).to - segmentAt(k).from;
+            char16_t *out = m_out.grow(size);
+            for (qsizetype k = 0; k < count; ++k) {
+                const Segment &segment = segmentAt(k);
+                out = std::copy_n(segment.text->units() + segment.from, segment.to - segment.from, out);
+            }
+            *out = u'\n';
+            return;
         }
+        int open = -1;
+        for (qsizetype k = 0; k < count; ++k)
+            writeStyled(segmentAt(k), open);
         closeLook(open);
         m_out.append(u'\n');
     }
@@ -817,7 +825,6 @@ private:
     QString m_prefixMarker;
     qsizetype m_prefixFirstEnd = 0;
     int m_prefixWidth = 0;
-    QString m_title;
     StyledText m_frame;
     StyledText m_table;
     QVarLengthArray<Cell, 32> m_cells;
