@@ -1078,17 +1078,21 @@ private:
     {
         InlineSpansBuilder spans(m_text);
         std::array<int, StyleCount> depth{};
+        // The styles of the depths, which change only at delimiter runs.
+        InlineStyles active;
+        const auto updateActive = [&] {
+            active = {};
+            for (int style = 0; style < StyleCount; ++style) {
+                if (depth[style] > 0)
+                    active |= styleOfIndex[style];
+            }
+        };
         // A link inside a link's text (an image, an address) leads where the outer one does.
         int linkDepth = 0;
         QStringView link;
 
         const auto append = [&](qsizetype start, qsizetype size, InlineStyles extra) {
-            InlineStyles styles = extra;
-            for (int style = 0; style < StyleCount; ++style) {
-                if (depth[style] > 0)
-                    styles |= styleOfIndex[style];
-            }
-            spans.append(start, size, styles, link);
+            spans.append(start, size, active | extra, link);
         };
 
         for (const Piece &piece : m_pieces) {
@@ -1101,9 +1105,11 @@ private:
                 const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] -= run.closes[style];
+                updateActive();
                 append(piece.start, run.length, {});
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] += run.opens[style];
+                updateActive();
                 break;
             }
             case PieceKind::LinkStart:

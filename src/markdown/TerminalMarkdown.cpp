@@ -243,7 +243,8 @@ public:
     QStringView text(qsizetype from, qsizetype to) const { return QStringView(m_units.data() + from, to - from); }
 
     // The runs of one look in order, each up to the start of the next.
-    const QVarLengthArray<LookRun, 16> &looks() const { return m_looks; }
+    const LookRun *looksBegin() const { return m_looks.data(); }
+    const LookRun *looksEnd() const { return m_looks.data() + m_looks.used(); }
 
     // Where the character that starts at `i` ends.
     qsizetype characterEnd(qsizetype i) const
@@ -293,8 +294,8 @@ private:
 
     void startRun(Look look)
     {
-        if (m_looks.isEmpty() || m_looks.back().look != look)
-            m_looks.append({m_units.used(), look});
+        if (m_looks.used() == 0 || looksEnd()[-1].look != look)
+            *m_looks.grow(1) = {m_units.used(), look};
     }
 
     // Stores the widths of the characters from `start` on, `alone` when each is one code unit.
@@ -339,7 +340,7 @@ private:
     Room<char16_t, 256> m_units;
     // Only while the text is not narrow, one per code unit.
     Room<qint8, 256> m_widths;
-    QVarLengthArray<LookRun, 16> m_looks;
+    Room<LookRun, 16> m_looks;
     bool m_narrow = true;
 };
 
@@ -751,12 +752,13 @@ private:
     {
         if (segment.from == segment.to)
             return;
-        const auto &runs = segment.text->looks();
-        auto run = std::upper_bound(runs.begin(), runs.end(), segment.from,
-                                    [](qsizetype at, const StyledText::LookRun &run) { return at < run.start; });
+        const StyledText::LookRun *end = segment.text->looksEnd();
+        const StyledText::LookRun *run = std::upper_bound(
+            segment.text->looksBegin(), end, segment.from,
+            [](qsizetype at, const StyledText::LookRun &run) { return at < run.start; });
         --run;
         for (qsizetype from = segment.from; from < segment.to; ++run) {
-            const qsizetype to = run + 1 == runs.end() ? segment.to : qMin(segment.to, run[1].start);
+            const qsizetype to = run + 1 == end ? segment.to : qMin(segment.to, run[1].start);
             if (run->look != open) {
                 closeLook(open);
                 m_out.append(styleEscapes()[run->look]);
