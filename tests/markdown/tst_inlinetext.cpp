@@ -183,6 +183,7 @@ private slots:
         QTest::newRow("plain address") << u"https://e.example/p?q=1&r=(2)#top"_s << u"https://e.example/p?q=1&r=(2)#top"_s;
         QTest::newRow("dot segments kept") << u"https://e.example/a/../b/./c"_s << u"https://e.example/a/../b/./c"_s;
         QTest::newRow("upper-case scheme and host") << u"HTTPS://E.Example/A"_s << u"https://e.example/A"_s;
+        QTest::newRow("upper-case host") << u"https://E.example/A"_s << u"https://e.example/A"_s;
         QTest::newRow("short IPv4 address") << u"http://127.1/x"_s << u"http://127.0.0.1/x"_s;
         QTest::newRow("escaped unreserved character") << u"https://e.example/a%7eb"_s << u"https://e.example/a~b"_s;
         QTest::newRow("stray percent sign") << u"https://e.example/a%zz"_s << u"https://e.example/a%25zz"_s;

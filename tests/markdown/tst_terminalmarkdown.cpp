@@ -182,8 +182,10 @@ private slots:
                                                      << u"\u00E9t\u00E9 \u2014 caf\u00E9 cr\u00E8me\nbr\u00FBl\u00E9e \u20AC 12 \u2014 fin\n"_s;
         QTest::newRow("word that ends at the width") << u"abcdefghij abcdefghi abcdefghij"_s << false << 20
                                                      << u"abcdefghij abcdefghi\nabcdefghij\n"_s;
-        QTest::newRow("word as long as the width") << u"abcdefghij abcdefghij abc"_s << false << 20
-                                                   << u"abcdefghij\nabcdefghij abc\n"_s;
+        QTest::newRow("word that ends a column past the width") << u"abcdefghij abcdefghij abc"_s << false << 20
+                                                                << u"abcdefghij\nabcdefghij abc\n"_s;
+        QTest::newRow("word as long as the width after another") << u"abc "_s + QString(20, u'x') + u" end"_s << false
+                                                                 << 20 << u"abc\n"_s + QString(20, u'x') + u"\nend\n"_s;
         QTest::newRow("word one longer than the width") << u"abcdefghijabcdefghij abcdefghijabcdefghijk"_s << false << 20
                                                         << u"abcdefghijabcdefghij\nabcdefghijabcdefghij\nk\n"_s;
         QTest::newRow("long word after a short one") << u"ab "_s + QString(45, u'y') << false << 20
