@@ -127,6 +127,18 @@ void copyVisible(const char16_t *in, qsizetype size, char16_t *to)
     }
 }
 
+// Writes `count` times the code unit `c`, eight at a time where the processor can.
+void fillUnits(char16_t *to, qsizetype count, char16_t c)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i units = _mm_set1_epi16(short(c));
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), units);
+#endif
+    std::fill(to + i, to + count, c);
+}
+
 // Whether a character always stands alone, with a character boundary before and after it
 // whatever its neighbours are: it is no mark or joiner, nothing that combines with what
 // follows, no Hangul jamo and no half of a surrogate pair. That covers the Latin letters, the
@@ -222,7 +234,7 @@ public:
             return;
         startRun(look);
         const qsizetype start = m_units.used();
-        std::fill_n(m_units.grow(count), count, c);
+        fillUnits(m_units.grow(count), count, c);
         if (!m_narrow || widthOf(QStringView(&c, 1)) != 1)
             measure(start, true);
     }
@@ -270,8 +282,13 @@ public:
 
     int width(qsizetype from, qsizetype to) const
     {
-        if (m_narrow)
-            return int(to - from - std::count(m_units.data() + from, m_units.data() + to, u'\n'));
+        if (m_narrow) {
+            // Line breaks take no column; a table cell or a prefix has none.
+            const QStringView range = text(from, to);
+            if (Characters::find(range, u'\n') < 0)
+                return int(range.size());
+            return int(range.size() - std::count(range.begin(), range.end(), u'\n'));
+        }
         int width = 0;
         for (qsizetype i = from; i < to; ++i) {
             const int character = characterWidth(i);
