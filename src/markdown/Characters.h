@@ -95,13 +95,21 @@ inline bool isHorizontalSpace(char16_t c)
 // `text` without the horizontal white-space characters at both ends, for text that may have some.
 QStringView trimmedAtEnds(QStringView text);
 
-// `text` without the horizontal white-space characters at both ends. Most lines start and end
-// with a visible ASCII character, and then nothing needs a closer look.
+// `text` without the horizontal white-space characters at both ends. Most lines and table
+// cells have only spaces and tabs there, next to visible ASCII characters or to each other,
+// and then nothing needs a closer look.
 inline QStringView trimmed(QStringView text)
 {
-    const auto isVisibleAscii = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x80; };
-    if (!text.isEmpty() && isVisibleAscii(text.front()) && isVisibleAscii(text.back()))
-        return text;
+    const char16_t *units = text.utf16();
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (units[begin] == u' ' || units[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (units[end - 1] == u' ' || units[end - 1] == u'\t'))
+        --end;
+    const auto isVisibleAscii = [](char16_t c) { return c > u' ' && c < 0x80; };
+    if (begin == end || (isVisibleAscii(units[begin]) && isVisibleAscii(units[end - 1])))
+        return text.sliced(begin, end - begin);
     return trimmedAtEnds(text);
 }
 

@@ -37,6 +37,21 @@ constexpr Range wideRanges[] = {
     {0x1FA70, 0x1FAF6}, {0x20000, 0x3134A},
 };
 
+// Characters of one column that replies use most: Latin, Greek and Cyrillic letters,
+// punctuation, currency signs, arrows, mathematical operators and box drawing. None is wide, a
+// mark or a format character, so a character that starts with one is one column unless it
+// asks for emoji presentation.
+constexpr Range commonNarrowRanges[] = {
+    {0x00A0, 0x00AC}, {0x00AE, 0x02FF}, {0x0370, 0x0482}, {0x1E00, 0x200A}, {0x2010, 0x2029},
+    {0x202F, 0x205F}, {0x2070, 0x20CF}, {0x20F1, 0x2319}, {0x23F4, 0x25FC},
+};
+
+bool isCommonNarrow(char32_t c)
+{
+    return std::any_of(std::begin(commonNarrowRanges), std::end(commonNarrowRanges),
+                       [c](const Range &r) { return c >= r.first && c <= r.last; });
+}
+
 bool isWide(char32_t c)
 {
     const auto range = std::upper_bound(std::begin(wideRanges), std::end(wideRanges), c,
@@ -58,7 +73,14 @@ int ofCharacter(QStringView character)
     const char32_t first = character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate()
         ? QChar::surrogateToUcs4(character[0], character[1])
         : character[0].unicode();
-    if (isWide(first) || isRegionalIndicator(first) || character.contains(QChar(0xFE0F)))
+    // A character is a few code units: a plain loop beats the library's search.
+    const bool emojiPresentation = std::find(character.utf16(), character.utf16() + character.size(), u'\uFE0F')
+        != character.utf16() + character.size();
+    if (emojiPresentation)
+        return 2;
+    if (isCommonNarrow(first))
+        return 1;
+    if (isWide(first) || isRegionalIndicator(first))
         return 2;
     switch (QChar::category(first)) {
     case QChar::Mark_NonSpacing:

@@ -183,38 +183,53 @@ bool isSpecialAt(const char16_t *units, qsizetype at, qsizetype size)
 }
 
 // The first position at or after `from` where markup may start (a markup character, "![", or
-// the first two letters of "http" or "www"), or `size`; it may stop early, never late. Most text has no markup for dozens of
-// characters, so eight code units are tested at a time where the processor can.
+// the first two letters of "http" or "www"), or `size`; it may stop early, never late. Most
+// text has no markup for dozens of characters, so sixteen code units are tested at a time
+// where the processor can.
 qsizetype nextSpecial(const char16_t *units, qsizetype from, qsizetype size)
 {
+    qsizetype i = from;
 #if defined(__SSE2__)
-    const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
-    // The positions among eight code units where markup may start, given the code units that
-    // follow each of them (for the second character of "![", "ht" and "ww"). "[", "\\", "]",
-    // "_" and "`" are tested as the range from "[" to "`", which also takes in "^": a stop
-    // there costs a look and changes nothing.
-    const auto specials = [&is](__m128i chunk, __m128i following) {
+    // Sixteen code units as bytes: the markup characters are ASCII, and narrowing with
+    // saturation turns every other code unit into 0 or 255, neither of which is one.
+    const auto bytesAt = [units](qsizetype at) {
+        return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8)));
+    };
+    const auto is = [](__m128i bytes, char16_t c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(c))); };
+    // The positions among sixteen code units where markup may start, given the code units
+    // that follow each of them (for the second character of "![", "ht" and "ww"). "[", "\\",
+    // "]", "_" and "`" are tested as the range from "[" to "`", which also takes in "^": a
+    // stop there costs a look and changes nothing.
+    const auto specials = [&](qsizetype at) {
         static_assert(markupCharacters.size() == 8, "every markup character is tested here");
+        const __m128i chunk = bytesAt(at);
+        const __m128i following = bytesAt(at + 1);
         const __m128i pairs = _mm_or_si128(
             _mm_or_si128(_mm_and_si128(is(chunk, u'h'), is(following, u't')),
                          _mm_and_si128(is(chunk, u'w'), is(following, u'w'))),
             _mm_and_si128(is(chunk, u'!'), is(following, u'[')));
-        // Signed comparisons: code units from 0x8000 on are negative, below the range.
-        const __m128i bracketToBacktick = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(short(u'[' - 1))),
-                                                        _mm_cmplt_epi16(chunk, _mm_set1_epi16(short(u'`' + 1))));
+        const __m128i fromBracket = _mm_sub_epi8(chunk, _mm_set1_epi8('['));
+        const __m128i bracketToBacktick = _mm_cmpeq_epi8(_mm_subs_epu8(fromBracket, _mm_set1_epi8('`' - '[')),
+                                                         _mm_setzero_si128());
         const __m128i markup = _mm_or_si128(_mm_or_si128(bracketToBacktick, is(chunk, u'*')),
                                             _mm_or_si128(is(chunk, u'~'), is(chunk, u'<')));
-        return _mm_movemask_epi8(_mm_or_si128(pairs, markup));
+        return uint(_mm_movemask_epi8(_mm_or_si128(pairs, markup)));
     };
-    qsizetype i = from;
-    for (; i + 9 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
-        if (const int mask = specials(chunk, following))
-            return i + qCountTrailingZeroBits(uint(mask)) / 2;
+    constexpr qsizetype lanes = 16;
+    // Each test reads one code unit past its sixteen.
+    for (; i + lanes + 1 <= size; i += lanes) {
+        if (const uint mask = specials(i))
+            return i + qCountTrailingZeroBits(mask);
     }
-#else
-    qsizetype i = from;
+    // The rest but the last code unit, tested as the last sixteen that have a follower; those
+    // before `i` are left out.
+    if (size >= lanes + 1 && i < size - 1) {
+        const qsizetype window = size - lanes - 1;
+        if (const uint mask = specials(window) >> (i - window))
+            return i + qCountTrailingZeroBits(mask);
+        i = size - 1;
+    }
 #endif
     while (i < size && !isSpecialAt(units, i, size))
         ++i;
@@ -261,20 +276,82 @@ char32_t codePointAt(QStringView text, qsizetype position)
 
 QString withoutEscapes(QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\' && i + 1 < text.size() && isAsciiPunctuation(text[i + 1].unicode()))
             ++i;
-        result += text[i];
+        *out++ = text[i];
     }
+    result.truncate(out - result.constData());
     return result;
+}
+
+bool isAsciiLowerCase(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+// Whether a web address reads and writes as a URL unchanged: "http://" or "https://", a host
+// name of lower-case labels, the last starting with a letter (so no IPv4 address) and none
+// with "--" (no international name), then a path, query and fragment of characters that need
+// no encoding. Nearly every link of a reply is one, and reading a URL costs thousands of
+// instructions.
+bool isPlainWebAddress(QStringView address)
+{
+    constexpr qsizetype maximumLabelLength = 63;
+    constexpr qsizetype maximumHostLength = 253;
+    const qsizetype hostStart = address.startsWith(u"https://") ? 8 : address.startsWith(u"http://") ? 7 : 0;
+    if (hostStart == 0)
+        return false;
+    qsizetype i = hostStart;
+    qsizetype labelStart = i;
+    const auto labelIsValid = [&] {
+        return i > labelStart && i - labelStart <= maximumLabelLength && address[i - 1] != u'-';
+    };
+    for (; i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        if (c == u'/' || c == u'?' || c == u'#')
+            break;
+        if (c == u'.') {
+            if (!labelIsValid())
+                return false;
+            labelStart = i + 1;
+        } else if (!isAsciiLowerCase(c) && !(c >= u'0' && c <= u'9')
+                   && !(c == u'-' && i > labelStart && address[i - 1] != u'-')) {
+            return false;
+        }
+    }
+    if (!labelIsValid() || !isAsciiLowerCase(address[labelStart].unicode()) || i - hostStart > maximumHostLength)
+        return false;
+
+    static constexpr std::array<bool, 128> unchanged = [] {
+        std::array<bool, 128> result{};
+        for (const char16_t c : u"-._~/?=&+:@!$'()*,;")
+            result[c] = true;
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            result[c] = true;
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            result[c] = result[c - u'a' + u'A'] = true;
+        return result;
+    }();
+    bool fragment = false;
+    for (; i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        if (c == u'#' && !fragment)
+            fragment = true;
+        else if (c >= 128 || !unchanged[c])
+            return false;
+    }
+    return true;
 }
 
 // Only these schemes open anything: a reply must not reach local files, run script or start
 // other applications.
 QString liveTarget(const QString &destination)
 {
+    if (isPlainWebAddress(destination))
+        return destination;
     const QUrl url(destination);
     if (!url.isValid())
         return {};
@@ -380,7 +457,7 @@ public:
             return;
         const QStringView text = m_text.sliced(start, size);
         QVarLengthArray<InlineSpan, 16> &spans = m_result.m_spans;
-        if (spans.isEmpty() || spans.last().styles != styles || spans.last().link != link) {
+        if (spans.isEmpty() || spans.last().styles != styles || !isSameLink(spans.last().link, link)) {
             spans.append({text, styles, link});
             m_lastOwnText = -1;
             return;
@@ -404,6 +481,13 @@ public:
     InlineSpans spans() && { return std::move(m_result); }
 
 private:
+    // Most runs lead nowhere, and the runs of one link view the same target: both are decided
+    // without comparing characters.
+    static bool isSameLink(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && (a.data() == b.data() || a.isEmpty() || a == b);
+    }
+
     const QStringView m_text;
     InlineSpans m_result;
     // Which of the held texts the last run views, or -1 when it views the text read.
@@ -994,17 +1078,21 @@ private:
     {
         InlineSpansBuilder spans(m_text);
         std::array<int, StyleCount> depth{};
+        // The styles of the depths, which change only at delimiter runs.
+        InlineStyles active;
+        const auto updateActive = [&] {
+            active = {};
+            for (int style = 0; style < StyleCount; ++style) {
+                if (depth[style] > 0)
+                    active |= styleOfIndex[style];
+            }
+        };
         // A link inside a link's text (an image, an address) leads where the outer one does.
         int linkDepth = 0;
         QStringView link;
 
         const auto append = [&](qsizetype start, qsizetype size, InlineStyles extra) {
-            InlineStyles styles = extra;
-            for (int style = 0; style < StyleCount; ++style) {
-                if (depth[style] > 0)
-                    styles |= styleOfIndex[style];
-            }
-            spans.append(start, size, styles, link);
+            spans.append(start, size, active | extra, link);
         };
 
         for (const Piece &piece : m_pieces) {
@@ -1017,9 +1105,11 @@ private:
                 const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] -= run.closes[style];
+                updateActive();
                 append(piece.start, run.length, {});
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] += run.opens[style];
+                updateActive();
                 break;
             }
             case PieceKind::LinkStart:

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 
@@ -151,6 +152,29 @@ bool isNumericAt(QStringView text, qsizetype position)
     return first.isNumber();
 }
 
+// The number is kept as written; the delimiter is always drawn as a full stop. Nearly every
+// list counts from 1 in ASCII digits: those markers are made once and shared.
+QString numberMarker(QStringView number)
+{
+    constexpr int commonCount = 100;
+    static const std::array<QString, commonCount> common = [] {
+        std::array<QString, commonCount> markers;
+        for (int n = 0; n < commonCount; ++n)
+            markers[n] = QString::number(n) + u'.';
+        return markers;
+    }();
+    const auto isAsciiDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (number.size() == 1 && isAsciiDigit(number[0]))
+        return common[number[0].unicode() - u'0'];
+    if (number.size() == 2 && number[0] >= u'1' && number[0] <= u'9' && isAsciiDigit(number[1]))
+        return common[(number[0].unicode() - u'0') * 10 + number[1].unicode() - u'0'];
+    QString marker;
+    marker.reserve(number.size() + 1);
+    marker += number;
+    marker += u'.';
+    return marker;
+}
+
 std::optional<ListItem> numberedItem(QStringView rest, int level)
 {
     constexpr int maximumDigits = 9;
@@ -166,12 +190,7 @@ std::optional<ListItem> numberedItem(QStringView rest, int level)
         return std::nullopt;
     if (!isCharacterAt(rest, end + 1, u' '))
         return std::nullopt;
-    // The number is kept as written; the delimiter is always drawn as a full stop.
-    QString marker;
-    marker.reserve(end + 1);
-    marker += rest.first(end);
-    marker += u'.';
-    return ListItem{std::move(marker), rest.sliced(end + 2), level};
+    return ListItem{numberMarker(rest.first(end)), rest.sliced(end + 2), level};
 }
 
 } // namespace
@@ -522,8 +541,7 @@ QList<QStringView> tableCells(QStringView line)
         row.chop(1);
 
     // There is no escape for "|": one inside a code span splits the cell too.
-    QList<QStringView> cells;
-    cells.reserve(std::count(row.begin(), row.end(), u'|') + 1);
+    QVarLengthArray<QStringView, 16> cells;
     qsizetype start = 0;
     for (qsizetype at = Characters::find(row, u'|'); at >= 0; at = Characters::find(row, u'|', at + 1)) {
         if (!isBoundary(row, at) || !isBoundary(row, at + 1))
@@ -532,7 +550,7 @@ QList<QStringView> tableCells(QStringView line)
         start = at + 1;
     }
     cells.append(trimmed(row.sliced(start)));
-    return cells;
+    return QList<QStringView>(cells.begin(), cells.end());
 }
 
 size_t qHash(const ListItem &item, size_t seed)

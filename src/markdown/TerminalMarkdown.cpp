@@ -1,5 +1,6 @@
 #include "markdown/TerminalMarkdown.h"
 
+#include "markdown/Characters.h"
 #include "markdown/DisplayWidth.h"
 #include "markdown/InlineMarkdown.h"
 #include "markdown/Markdown.h"
@@ -47,6 +48,42 @@ Look lookOf(InlineStyles styles, bool link = false)
     return Look(styles.toInt()) | (link ? linkLook : 0);
 }
 
+// Storage written through pointers, grown in doublings: its size is the room made, and `used`
+// how much of it holds values. Text is laid out in thousands of short pieces, and resizing a
+// container for each of them is a call that costs more than the copy.
+template<typename T, qsizetype Prealloc>
+class Room
+{
+public:
+    qsizetype used() const { return m_used; }
+    T *data() { return m_room.data(); }
+    const T *data() const { return m_room.data(); }
+
+    // Where `count` more values go.
+    T *grow(qsizetype count)
+    {
+        const qsizetype used = m_used + count;
+        if (used > m_room.size())
+            m_room.resize(qMax(used, qMax(Prealloc, 2 * m_room.size())));
+        T *at = m_room.data() + m_used;
+        m_used = used;
+        return at;
+    }
+
+    // Makes `used` values: those beyond what was used before are left to be written.
+    void resize(qsizetype used)
+    {
+        m_used = 0;
+        grow(used);
+    }
+
+    void clear() { m_used = 0; }
+
+private:
+    QVarLengthArray<T, Prealloc> m_room;
+    qsizetype m_used = 0;
+};
+
 // The code unit shown for a code unit other than a tab: control characters would act on the
 // terminal, so each is replaced by its visible symbol.
 char16_t visibleUnit(char16_t code)
@@ -60,14 +97,46 @@ char16_t visibleUnit(char16_t code)
     return code;
 }
 
-// Text with its control characters made visible; tabs and line breaks are kept.
-void appendVisible(QString &out, QStringView text)
+// Whether the eight code units at `units` are all printable ASCII or line breaks: shown as they
+// are, one column each but for the line breaks, nearly all of a reply's text.
+bool arePlainAscii(const char16_t *units)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + start;
-    for (const char16_t *in = text.utf16(), *end = in + text.size(); in != end; ++in)
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    // Signed comparisons: code units from 0x8000 on are negative, so they fail the first.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(0x1f)),
+                                            _mm_cmplt_epi16(chunk, _mm_set1_epi16(0x7f)));
+    const __m128i lineBreak = _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\n'));
+    return _mm_movemask_epi8(_mm_or_si128(printable, lineBreak)) == 0xffff;
+#else
+    return std::all_of(units, units + 8, [](char16_t c) { return (c >= 0x20 && c < 0x7f) || c == u'\n'; });
+#endif
+}
+
+// Text with its control characters made visible; tabs and line breaks are kept.
+void copyVisible(const char16_t *in, qsizetype size, char16_t *to)
+{
+    for (const char16_t *end = in + size; in != end;) {
+        if (end - in >= 8 && arePlainAscii(in)) {
+            to = std::copy_n(in, 8, to);
+            in += 8;
+            continue;
+        }
         *to++ = *in == u'\t' ? *in : visibleUnit(*in);
+        ++in;
+    }
+}
+
+// Writes `count` times the code unit `c`, eight at a time where the processor can.
+void fillUnits(char16_t *to, qsizetype count, char16_t c)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i units = _mm_set1_epi16(short(c));
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), units);
+#endif
+    std::fill(to + i, to + count, c);
 }
 
 // Whether a character always stands alone, with a character boundary before and after it
@@ -92,100 +161,88 @@ int widthOf(QStringView character)
     return DisplayWidth::ofCharacter(character);
 }
 
-// Whether the eight code units at `units` are all printable ASCII, shown as they are, one
-// column each: nearly all of a reply's text.
-bool arePrintableAscii(const char16_t *units)
-{
-#if defined(__SSE2__)
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
-    // Signed comparisons: code units from 0x8000 on are negative, so they fail the first.
-    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(0x1f)),
-                                            _mm_cmplt_epi16(chunk, _mm_set1_epi16(0x7f)));
-    return _mm_movemask_epi8(printable) == 0xffff;
-#else
-    return std::all_of(units, units + 8, [](char16_t c) { return c >= 0x20 && c < 0x7f; });
-#endif
-}
-
-// Text as the terminal will show it, control characters already made visible. Each code unit
-// carries its look and, where a character (grapheme cluster) starts, that character's width,
-// so that the layout works on ranges of one buffer instead of an object per character. The
-// renderer reuses its buffers from block to block.
+// Text as the terminal will show it, control characters already made visible, so that the
+// layout works on ranges of one buffer instead of an object per character. Looks are kept as
+// runs. While every character is one code unit one column wide (line breaks aside, which take
+// none), as in nearly all replies, widths need no look-up; once one is not, each code unit
+// carries, where a character (grapheme cluster) starts, that character's width. The renderer
+// reuses its buffers from block to block.
 class StyledText
 {
 public:
+    struct LookRun
+    {
+        qsizetype start;
+        Look look;
+    };
+
     // Characters never join across two calls, so each piece keeps its own looks and widths.
     void append(QStringView text, Look look)
     {
-        const qsizetype start = m_text.size();
-        resize(start + text.size());
+        if (text.isEmpty())
+            return;
+        startRun(look);
+        const qsizetype start = m_units.used();
         const char16_t *in = text.utf16();
-        qsizetype out = start;
-        // Whether every character is one code unit, so that its width is known already.
+        const qsizetype size = text.size();
+        char16_t *out = m_units.grow(size);
+        // Whether a character that is not narrow was met, and whether every such one is one
+        // code unit, so that its width is known without finding its end.
+        bool wide = false;
         bool alone = true;
-        bool narrowText = true;
-        for (qsizetype i = 0; i < text.size();) {
-            if (i + 8 <= text.size() && arePrintableAscii(in + i)) {
-                std::copy_n(in + i, 8, m_text.data() + out);
-                std::fill_n(m_marks.data() + out, 8, Mark{look, 1});
-                i += 8;
-                out += 8;
-                continue;
+        for (qsizetype i = 0; i < size;) {
+            if (size - i >= 8) {
+                if (arePlainAscii(in + i)) {
+                    out = std::copy_n(in + i, 8, out);
+                    i += 8;
+                    continue;
+                }
+            } else if (size >= 8 && arePlainAscii(in + size - 8)) {
+                // The last few code units, copied as the last eight: those already copied are
+                // plain too, so they were copied as they are and get the same values again.
+                std::copy_n(in + size - 8, 8, out - (8 - (size - i)));
+                out += size - i;
+                break;
             }
             const char16_t code = in[i++];
+            if ((code >= 0x20 && code < 0x7f) || code == u'\n') {
+                *out++ = code;
+                continue;
+            }
             if (code == u'\t') {
                 // The only character that takes more than one code unit once shown.
-                resize(m_text.size() + tabWidth - 1);
-                std::fill_n(m_text.data() + out, tabWidth, u' ');
-                std::fill_n(m_marks.data() + out, tabWidth, Mark{look, 1});
-                out += tabWidth;
+                const qsizetype at = out - m_units.data();
+                m_units.grow(tabWidth - 1);
+                out = std::fill_n(m_units.data() + at, tabWidth, u' ');
                 continue;
             }
             const char16_t shown = visibleUnit(code);
-            const bool narrow = shown >= 0x20 && shown < 0x7f;
-            m_text[out] = shown;
-            m_marks[out] = {look, qint8(narrow ? 1 : widthOf(QStringView(&shown, 1)))};
-            alone = alone && standsAlone(shown);
-            narrowText = narrowText && (narrow || shown == u'\n');
-            ++out;
+            *out++ = shown;
+            const bool single = standsAlone(shown);
+            alone = alone && single;
+            wide = wide || !single || widthOf(QStringView(&shown, 1)) != 1;
         }
-        if (alone) {
-            m_narrow = m_narrow && narrowText;
-            return;
-        }
-
-        m_narrow = false;
-        const qsizetype end = m_text.size();
-        Mark *marks = m_marks.data();
-        for (qsizetype i = start; i < end; ++i)
-            marks[i].width = insideCharacter;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar *>(m_text.data() + start),
-                                   end - start);
-        for (qsizetype at = 0; at >= 0 && at < end - start; at = finder.toNextBoundary())
-            marks[start + at].width = 0;
-        for (qsizetype i = start; i < end;) {
-            const qsizetype next = characterEnd(i);
-            marks[i].width = qint8(widthOf(QStringView(m_text.data() + i, next - i)));
-            i = next;
-        }
+        if (wide || !m_narrow)
+            measure(start, alone);
     }
 
     // `count` times a character that stands alone.
     void appendRepeated(char16_t c, qsizetype count, Look look = {})
     {
         Q_ASSERT(standsAlone(c));
-        const qint8 width = qint8(widthOf(QStringView(&c, 1)));
-        m_narrow = m_narrow && width == 1;
-        const qsizetype start = m_text.size();
-        resize(start + count);
-        std::fill_n(m_text.data() + start, count, c);
-        std::fill_n(m_marks.data() + start, count, Mark{look, width});
+        if (count <= 0)
+            return;
+        startRun(look);
+        const qsizetype start = m_units.used();
+        fillUnits(m_units.grow(count), count, c);
+        if (!m_narrow || widthOf(QStringView(&c, 1)) != 1)
+            measure(start, true);
     }
 
     void clear()
     {
-        m_text.clear();
-        m_marks.clear();
+        m_units.clear();
+        m_looks.clear();
         m_narrow = true;
     }
 
@@ -193,37 +250,58 @@ public:
     // characters are code units and widths need no look-up.
     bool isNarrow() const { return m_narrow; }
 
-    qsizetype size() const { return m_text.size(); }
-    QStringView text(qsizetype from, qsizetype to) const { return QStringView(m_text.data() + from, to - from); }
-    Look lookAt(qsizetype i) const { return m_marks[i].look; }
+    qsizetype size() const { return m_units.used(); }
+    const char16_t *units() const { return m_units.data(); }
+    QStringView text(qsizetype from, qsizetype to) const { return QStringView(m_units.data() + from, to - from); }
+
+    // The runs of one look in order, each up to the start of the next.
+    const LookRun *looksBegin() const { return m_looks.data(); }
+    const LookRun *looksEnd() const { return m_looks.data() + m_looks.used(); }
 
     // Where the character that starts at `i` ends.
     qsizetype characterEnd(qsizetype i) const
     {
         ++i;
-        while (i < m_marks.size() && m_marks[i].width == insideCharacter)
+        if (m_narrow)
+            return i;
+        while (i < size() && m_widths.data()[i] == insideCharacter)
             ++i;
         return i;
     }
 
-    bool isSpace(qsizetype i, qsizetype end) const { return end == i + 1 && m_text[i] == u' '; }
-    bool isLineBreak(qsizetype i) const { return m_text[i] == u'\n'; }
+    bool isSpace(qsizetype i, qsizetype end) const { return end == i + 1 && m_units.data()[i] == u' '; }
+    bool isLineBreak(qsizetype i) const { return m_units.data()[i] == u'\n'; }
 
     // The width of the character that starts at `i`.
-    int characterWidth(qsizetype i) const { return m_marks[i].width; }
+    int characterWidth(qsizetype i) const
+    {
+        if (m_narrow)
+            return isLineBreak(i) ? 0 : 1;
+        return m_widths.data()[i];
+    }
 
     int width(qsizetype from, qsizetype to) const
     {
+        if (m_narrow) {
+            // Line breaks take no column; a table cell or a prefix has none.
+            const QStringView range = text(from, to);
+            if (Characters::find(range, u'\n') < 0)
+                return int(range.size());
+            return int(range.size() - std::count(range.begin(), range.end(), u'\n'));
+        }
         int width = 0;
-        for (qsizetype i = from; i < to; ++i)
-            width += m_marks[i].width == insideCharacter ? 0 : m_marks[i].width;
+        for (qsizetype i = from; i < to; ++i) {
+            const int character = characterWidth(i);
+            width += character == insideCharacter ? 0 : character;
+        }
         return width;
     }
 
     // The end of `from`..`to` without its trailing spaces.
     qsizetype withoutTrailingSpaces(qsizetype from, qsizetype to) const
     {
-        while (to > from && m_text[to - 1] == u' ' && m_marks[to - 1].width != insideCharacter)
+        const char16_t *units = m_units.data();
+        while (to > from && units[to - 1] == u' ' && (m_narrow || m_widths.data()[to - 1] != insideCharacter))
             --to;
         return to;
     }
@@ -231,27 +309,55 @@ public:
 private:
     static constexpr qint8 insideCharacter = -1;
 
-    // Resizing alone would allocate exactly the size asked for, every time a piece is added.
-    void resize(qsizetype size)
+    void startRun(Look look)
     {
-        if (size > m_text.capacity()) {
-            const qsizetype capacity = qMax(size, 2 * m_text.capacity());
-            m_text.reserve(capacity);
-            m_marks.reserve(capacity);
-        }
-        m_text.resize(size);
-        m_marks.resize(size);
+        if (m_looks.used() == 0 || looksEnd()[-1].look != look)
+            *m_looks.grow(1) = {m_units.used(), look};
     }
 
-    struct Mark
+    // Stores the widths of the characters from `start` on, `alone` when each is one code unit.
+    // Text stays narrow while they are all one column; the narrow text before them then gets
+    // its widths too.
+    void measure(qsizetype start, bool alone)
     {
-        Look look;
-        // The character's columns where it starts; insideCharacter on its further code units.
-        qint8 width;
-    };
+        const qsizetype end = m_units.used();
+        m_widths.resize(end);
+        const char16_t *units = m_units.data();
+        qint8 *widths = m_widths.data();
+        if (alone) {
+            for (qsizetype i = start; i < end; ++i)
+                widths[i] = qint8(widthOf(QStringView(units + i, 1)));
+        } else {
+            std::fill(widths + start, widths + end, insideCharacter);
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar *>(units + start),
+                                       end - start);
+            for (qsizetype at = 0; at >= 0 && at < end - start; at = finder.toNextBoundary())
+                widths[start + at] = 0;
+            for (qsizetype i = start; i < end;) {
+                qsizetype next = i + 1;
+                while (next < end && widths[next] == insideCharacter)
+                    ++next;
+                widths[i] = qint8(widthOf(QStringView(units + i, next - i)));
+                i = next;
+            }
+        }
+        if (!m_narrow)
+            return;
+        const auto narrowAt = [units, widths](qsizetype i) { return widths[i] == (units[i] == u'\n' ? 0 : 1); };
+        bool narrow = true;
+        for (qsizetype i = start; i < end && narrow; ++i)
+            narrow = narrowAt(i);
+        if (narrow)
+            return;
+        m_narrow = false;
+        for (qsizetype i = 0; i < start; ++i)
+            widths[i] = units[i] == u'\n' ? 0 : 1;
+    }
 
-    QVarLengthArray<char16_t, 256> m_text;
-    QVarLengthArray<Mark, 256> m_marks;
+    Room<char16_t, 256> m_units;
+    // Only while the text is not narrow, one per code unit.
+    Room<qint8, 256> m_widths;
+    Room<LookRun, 16> m_looks;
     bool m_narrow = true;
 };
 
@@ -276,12 +382,9 @@ bool textShowsTarget(QStringView text, QStringView target)
 // broken at spaces (which are dropped there) and, for a word longer than a line, between
 // characters. The text's own line breaks are kept. With `available` 0 or less only the text's
 // own line breaks count. Trailing spaces are not part of a line.
-template<bool narrow, typename LineFunction>
-void forEachWrappedLineOf(const StyledText &text, int available, LineFunction line)
+template<typename LineFunction>
+void forEachWrappedLineOfWide(const StyledText &text, int available, LineFunction line)
 {
-    const auto characterEnd = [&text](qsizetype i) { return narrow ? i + 1 : text.characterEnd(i); };
-    const auto characterWidth = [&text](qsizetype i) { return narrow ? 1 : text.characterWidth(i); };
-
     // The line being filled is text[lineStart, lineEnd): tokens are taken in order, so a
     // line is always one range.
     qsizetype lineStart = 0;
@@ -306,14 +409,14 @@ void forEachWrappedLineOf(const StyledText &text, int available, LineFunction li
             continue;
         }
         // A token: characters up to the next line break that are all spaces or all not.
-        const bool spaces = text.isSpace(i, characterEnd(i));
+        const bool spaces = text.isSpace(i, text.characterEnd(i));
         qsizetype end = i;
         int tokenWidth = 0;
         while (end < size && !text.isLineBreak(end)) {
-            const qsizetype next = characterEnd(end);
+            const qsizetype next = text.characterEnd(end);
             if (text.isSpace(end, next) != spaces)
                 break;
-            tokenWidth += characterWidth(end);
+            tokenWidth += text.characterWidth(end);
             end = next;
         }
 
@@ -328,8 +431,8 @@ void forEachWrappedLineOf(const StyledText &text, int available, LineFunction li
             lineWidth = tokenWidth;
         } else {
             for (qsizetype k = i; k < end;) {
-                const qsizetype next = characterEnd(k);
-                const int width = characterWidth(k);
+                const qsizetype next = text.characterEnd(k);
+                const int width = text.characterWidth(k);
                 if (lineWidth > 0 && lineWidth + width > available)
                     endLine(k);
                 take(k, next);
@@ -342,34 +445,110 @@ void forEachWrappedLineOf(const StyledText &text, int available, LineFunction li
     endLine(size);
 }
 
+// The same lines for narrow text, where a line's width is its length: the break is found from
+// the code unit where the width runs out, reading only the word or spaces around it.
+template<typename LineFunction>
+void forEachWrappedLineOfNarrow(const StyledText &text, int available, LineFunction line)
+{
+    const char16_t *units = text.units();
+    const QStringView all = text.text(0, text.size());
+    for (qsizetype lineStart = 0;;) {
+        const qsizetype found = Characters::find(all, u'\n', lineStart);
+        const qsizetype end = found < 0 ? all.size() : found;
+        qsizetype from = lineStart;
+        while (available > 0 && end - from > available) {
+            // The first code unit past the width, and the spaces or word it is part of.
+            const qsizetype limit = from + available;
+            const bool space = units[limit] == u' ';
+            qsizetype tokenStart = limit;
+            while (tokenStart > from && (units[tokenStart - 1] == u' ') == space)
+                --tokenStart;
+            qsizetype next = limit;
+            if (space) {
+                // Spaces that do not fit end the line and are dropped.
+                line(from, tokenStart);
+                while (next < end && units[next] == u' ')
+                    ++next;
+            } else {
+                // A word that fits on a line of its own starts the next one; a longer one
+                // fills this line and goes on on the next.
+                qsizetype tokenEnd = limit;
+                while (tokenEnd < end && tokenEnd - tokenStart <= available && units[tokenEnd] != u' ')
+                    ++tokenEnd;
+                if (tokenStart > from && tokenEnd - tokenStart <= available)
+                    next = tokenStart;
+                line(from, text.withoutTrailingSpaces(from, next));
+            }
+            from = next;
+        }
+        line(from, text.withoutTrailingSpaces(from, end));
+        if (found < 0)
+            return;
+        lineStart = end + 1;
+    }
+}
+
 template<typename LineFunction>
 void forEachWrappedLine(const StyledText &text, int available, LineFunction line)
 {
     if (text.isNarrow())
-        forEachWrappedLineOf<true>(text, available, line);
+        forEachWrappedLineOfNarrow(text, available, line);
     else
-        forEachWrappedLineOf<false>(text, available, line);
+        forEachWrappedLineOfWide(text, available, line);
 }
+
+// The rendered text, written through a pointer into room made ahead, in doublings: a reply is
+// written in thousands of short pieces.
+class Output
+{
+public:
+    explicit Output(qsizetype expected) : m_text(expected, Qt::Uninitialized) { }
+
+    bool isEmpty() const { return m_used == 0; }
+
+    // Where `count` more code units go.
+    char16_t *grow(qsizetype count)
+    {
+        if (m_used + count > m_text.size())
+            m_text.resize(qMax(m_used + count, 2 * m_text.size()));
+        char16_t *at = reinterpret_cast<char16_t *>(m_text.data()) + m_used;
+        m_used += count;
+        return at;
+    }
+
+    void append(QStringView text) { std::copy_n(text.utf16(), text.size(), grow(text.size())); }
+    void append(char16_t c) { *grow(1) = c; }
+
+    QString take()
+    {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
+    qsizetype m_used = 0;
+};
 
 class TerminalRenderer
 {
 public:
-    TerminalRenderer(bool styled, int width) : m_styled(styled), m_width(width)
+    TerminalRenderer(const QString &text, bool styled, int width)
+        // Escapes and frames add a little to most texts; this spares most regrowth.
+        : m_styled(styled), m_width(width), m_out(text.size() + text.size() / 4 + 64)
     {
         m_quoteBar.append(quoteBar, faintLook);
         m_padding.appendRepeated(u' ', maximumAlignedColumnWidth + columnGap);
     }
 
-    QString render(const QString &text, const Markdown::Document &blocks)
+    QString render(const Markdown::Document &blocks)
     {
-        // Escapes and frames add a little to most texts; this spares most regrowth.
-        m_out.reserve(text.size() + text.size() / 4 + 64);
         for (const Markdown::Block &block : blocks) {
             if (!m_out.isEmpty())
-                m_out += u'\n';
+                m_out.append(u'\n');
             std::visit([this](const auto &value) { renderBlock(value); }, block);
         }
-        return std::move(m_out);
+        return m_out.take();
     }
 
 private:
@@ -378,7 +557,7 @@ private:
     void appendInline(StyledText &glyphs, QStringView markdown, InlineStyles extra = {})
     {
         const Markdown::InlineSpans spans = Markdown::inlineSpans(markdown);
-        m_linkText.resize(0);
+        clear(m_linkText);
         for (qsizetype i = 0; i < spans.size(); ++i) {
             const Markdown::InlineSpan &span = spans[i];
             glyphs.append(span.text, lookOf(span.styles | extra, !span.link.isEmpty()));
@@ -397,8 +576,15 @@ private:
                 m_target += u')';
                 glyphs.append(m_target, lookOf(extra));
             }
-            m_linkText.resize(0);
+            clear(m_linkText);
         }
+    }
+
+    // Empties a string that keeps its room, without a call when it is empty already.
+    static void clear(QString &text)
+    {
+        if (!text.isEmpty())
+            text.resize(0);
     }
 
     void writeInline(QStringView markdown, InlineStyles extra = {})
@@ -416,18 +602,24 @@ private:
     void renderBlock(const Markdown::List &block)
     {
         for (const Markdown::ListItem &item : block.items) {
-            // The prefix of the first line, then as many spaces for the lines after it.
-            m_prefix.clear();
-            m_prefix.appendRepeated(u' ', indentPerLevel * qMin(item.level, maximumIndentLevel));
-            m_prefix.append(item.marker, {});
-            m_prefix.appendRepeated(u' ', 1);
-            const qsizetype firstEnd = m_prefix.size();
-            const int prefixWidth = m_prefix.width(0, firstEnd);
-            m_prefix.appendRepeated(u' ', prefixWidth);
+            // The prefix of the first line, then as many spaces for the lines after it. Most
+            // items have the marker and level of the item before them, and so its prefix.
+            if (item.level != m_prefixLevel || item.marker != m_prefixMarker) {
+                m_prefixLevel = item.level;
+                m_prefixMarker = item.marker;
+                m_prefix.clear();
+                m_prefix.appendRepeated(u' ', indentPerLevel * qMin(item.level, maximumIndentLevel));
+                m_prefix.append(item.marker, {});
+                m_prefix.appendRepeated(u' ', 1);
+                m_prefixFirstEnd = m_prefix.size();
+                m_prefixWidth = m_prefix.width(0, m_prefixFirstEnd);
+                m_prefix.appendRepeated(u' ', m_prefixWidth);
+            }
 
             m_glyphs.clear();
             appendInline(m_glyphs, item.text);
-            writeWrapped(m_glyphs, {&m_prefix, 0, firstEnd}, {&m_prefix, firstEnd, m_prefix.size()}, prefixWidth);
+            writeWrapped(m_glyphs, {&m_prefix, 0, m_prefixFirstEnd}, {&m_prefix, m_prefixFirstEnd, m_prefix.size()},
+                         m_prefixWidth);
         }
     }
 
@@ -443,17 +635,19 @@ private:
     {
         const int length = lineLength();
         const QStringView label = block.language.isEmpty() ? QStringView(u"code") : block.language;
-        QString title = QString(2, lineCharacter) + u' ';
-        title += label;
-        title += u' ';
+        // One piece, so that a label starting with a mark joins the space before it.
+        constexpr QStringView titleStart = u"\u2500\u2500 ";
+        QVarLengthArray<char16_t, 64> title;
+        title.append(titleStart.utf16(), titleStart.size());
+        title.append(label.utf16(), label.size());
+        title.append(u' ');
         m_frame.clear();
-        m_frame.append(title, faintLook);
-        m_frame.appendRepeated(lineCharacter.unicode(), qMax(0, length - m_frame.width(0, m_frame.size())), faintLook);
-        writeLine({{&m_frame, 0, m_frame.size()}});
+        m_frame.append(QStringView(title.constData(), title.size()), faintLook);
+        writeLine({{&m_frame, 0, m_frame.size()}, rule(qMax(0, length - m_frame.width(0, m_frame.size())))});
         // The code is copied from here, so it is written as it is, tabs and indentation included.
         if (!block.code.isEmpty()) {
-            appendVisible(m_out, block.code);
-            m_out += u'\n';
+            copyVisible(block.code.utf16(), block.code.size(), m_out.grow(block.code.size()));
+            m_out.append(u'\n');
         }
         writeRule(length);
     }
@@ -524,11 +718,14 @@ private:
         });
     }
 
-    void writeRule(int length)
+    void writeRule(int length) { writeLine({rule(length)}); }
+
+    // A line of `length` line characters, part of one kept for the whole reply.
+    Segment rule(qsizetype length)
     {
-        m_frame.clear();
-        m_frame.appendRepeated(lineCharacter.unicode(), length, faintLook);
-        writeLine({{&m_frame, 0, m_frame.size()}});
+        if (m_rule.size() < length)
+            m_rule.appendRepeated(lineCharacter.unicode(), length - m_rule.size(), faintLook);
+        return {&m_rule, 0, length};
     }
 
     void writeLine(std::initializer_list<Segment> segments) { writeLine(segments.begin(), qsizetype(segments.size())); }
@@ -545,35 +742,54 @@ private:
             if (last.to > last.from)
                 break;
         }
-        int open = -1;
-        for (qsizetype k = 0; k < count; ++k) {
-            const Segment &segment = k + 1 < count ? segments[k] : last;
-            if (!m_styled) {
-                m_out += segment.text->text(segment.from, segment.to);
-                continue;
+        const auto segmentAt = [&](qsizetype k) -> const Segment & { return k + 1 < count ? segments[k] : last; };
+        if (!m_styled) {
+            // Plain text takes one room for the whole line.
+            qsizetype size = 1;
+            for (qsizetype k = 0; k < count; ++k)
+                size += segmentAt(k).to - segmentAt(k).from;
+            char16_t *out = m_out.grow(size);
+            for (qsizetype k = 0; k < count; ++k) {
+                const Segment &segment = segmentAt(k);
+                out = std::copy_n(segment.text->units() + segment.from, segment.to - segment.from, out);
             }
-            for (qsizetype i = segment.from; i < segment.to;) {
-                const Look look = segment.text->lookAt(i);
-                qsizetype end = i + 1;
-                while (end < segment.to && segment.text->lookAt(end) == look)
-                    ++end;
-                if (look != open) {
-                    closeLook(open);
-                    m_out += styleEscapes()[look];
-                    open = look;
-                }
-                m_out += segment.text->text(i, end);
-                i = end;
-            }
+            *out = u'\n';
+            return;
         }
+        int open = -1;
+        for (qsizetype k = 0; k < count; ++k)
+            writeStyled(segmentAt(k), open);
         closeLook(open);
-        m_out += u'\n';
+        m_out.append(u'\n');
+    }
+
+    // Writes the segment run by run of its looks, each with its escape unless it continues the
+    // look that is `open`.
+    void writeStyled(const Segment &segment, int &open)
+    {
+        if (segment.from == segment.to)
+            return;
+        const StyledText::LookRun *end = segment.text->looksEnd();
+        const StyledText::LookRun *run = std::upper_bound(
+            segment.text->looksBegin(), end, segment.from,
+            [](qsizetype at, const StyledText::LookRun &run) { return at < run.start; });
+        --run;
+        for (qsizetype from = segment.from; from < segment.to; ++run) {
+            const qsizetype to = run + 1 == end ? segment.to : qMin(segment.to, run[1].start);
+            if (run->look != open) {
+                closeLook(open);
+                m_out.append(styleEscapes()[run->look]);
+                open = run->look;
+            }
+            m_out.append(segment.text->text(from, to));
+            from = to;
+        }
     }
 
     void closeLook(int look)
     {
         if (look >= 0 && !styleEscapes()[look].isEmpty())
-            m_out += u"\x1b[0m";
+            m_out.append(u"\x1b[0m");
     }
 
     // Select Graphic Rendition codes; every styled run is reset at its end, so no style leaks
@@ -615,13 +831,19 @@ private:
 
     const bool m_styled;
     const int m_width;
-    QString m_out;
+    Output m_out;
     StyledText m_quoteBar;
     StyledText m_padding;
-    // Reused from block to block: the text being laid out, the prefixes of a list item, a
-    // frame or rule, and the cells of a table.
+    StyledText m_rule;
+    // Reused from block to block: the text being laid out, the prefixes of a list item (with
+    // the level and marker they are for, the end of the first line's and their width), a code
+    // block's title, and the cells of a table.
     StyledText m_glyphs;
     StyledText m_prefix;
+    int m_prefixLevel = -1;
+    QString m_prefixMarker;
+    qsizetype m_prefixFirstEnd = 0;
+    int m_prefixWidth = 0;
     StyledText m_frame;
     StyledText m_table;
     QVarLengthArray<Cell, 32> m_cells;
@@ -635,12 +857,12 @@ private:
 
 QString renderMarkdownForTerminal(const QString &text, bool styled, int width)
 {
-    return TerminalRenderer(styled, width).render(text, Markdown::parse(text));
+    return TerminalRenderer(text, styled, width).render(Markdown::parse(text));
 }
 
 QString terminalSafeText(const QString &text)
 {
-    QString result;
-    appendVisible(result, text);
+    QString result(text.size(), Qt::Uninitialized);
+    copyVisible(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), reinterpret_cast<char16_t *>(result.data()));
     return result;
 }

@@ -150,6 +150,62 @@ private slots:
         QCOMPARE(spansOf(markdown), spans);
     }
 
+    // Markup is looked for many characters at a time: wherever it falls, it is found.
+    void findsMarkupAfterAnyLengthOfText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QList<InlineSpan>>("spans");
+        for (int length = 0; length <= 40; ++length) {
+            const QString plain(length, u'x');
+            QList<InlineSpan> codeSpans{text(u"c"_s, code)};
+            if (length > 0)
+                codeSpans.prepend(text(plain));
+            QTest::addRow("code span after %d characters", length) << plain + u"`c`"_s << codeSpans;
+            QTest::addRow("address after %d characters", length)
+                << plain + u" http://e.example"_s
+                << QList{text(plain + u' '), link(u"http://e.example"_s, u"http://e.example"_s)};
+        }
+    }
+
+    void findsMarkupAfterAnyLengthOfText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QList<InlineSpan>, spans);
+        QCOMPARE(spansOf(markdown), spans);
+    }
+
+    // Where a link leads: the address as a URL writes it, or nowhere when it is no valid web
+    // or mail address.
+    void linkTargets_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("plain address") << u"https://e.example/p?q=1&r=(2)#top"_s << u"https://e.example/p?q=1&r=(2)#top"_s;
+        QTest::newRow("dot segments kept") << u"https://e.example/a/../b/./c"_s << u"https://e.example/a/../b/./c"_s;
+        QTest::newRow("upper-case scheme and host") << u"HTTPS://E.Example/A"_s << u"https://e.example/A"_s;
+        QTest::newRow("upper-case host") << u"https://E.example/A"_s << u"https://e.example/A"_s;
+        QTest::newRow("short IPv4 address") << u"http://127.1/x"_s << u"http://127.0.0.1/x"_s;
+        QTest::newRow("escaped unreserved character") << u"https://e.example/a%7eb"_s << u"https://e.example/a~b"_s;
+        QTest::newRow("stray percent sign") << u"https://e.example/a%zz"_s << u"https://e.example/a%25zz"_s;
+        QTest::newRow("second number sign") << u"https://e.example/a#b#c"_s << u"https://e.example/a#b%23c"_s;
+        QTest::newRow("letter outside ASCII") << u"https://e.example/caf\u00E9"_s << u"https://e.example/caf%C3%A9"_s;
+        QTest::newRow("characters that need escaping") << u"https://e.example/a{b}|c^d"_s
+                                                       << u"https://e.example/a%7Bb%7D%7Cc%5Ed"_s;
+        QTest::newRow("port and user") << u"https://user@e.example:8443/x"_s << u"https://user@e.example:8443/x"_s;
+        QTest::newRow("international name in ASCII") << u"https://xn--bcher-kva.example/"_s
+                                                     << u"https://xn--bcher-kva.example/"_s;
+        QTest::newRow("empty label is dead") << u"https://e..example/"_s << QString();
+        QTest::newRow("label starting with a hyphen is dead") << u"https://-e.example/"_s << QString();
+    }
+
+    void linkTargets()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, target);
+        QCOMPARE(spansOf(u"[t]("_s + destination + u')'),
+                 QList{target.isEmpty() ? text(u"t"_s) : link(u"t"_s, target)});
+    }
+
     // Runs view the text read, and text of their own where they differ from it (a run joined
     // across an escape, a link's target): copies and moves keep that text alive.
     void spansKeepTheirOwnText()

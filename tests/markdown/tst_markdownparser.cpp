@@ -163,6 +163,10 @@ private slots:
         QTest::newRow("numbered markers as written") << u"1. one\n2) two\n007. bond"_s
                                                      << QList{list({item(u"one"_s, 0, u"1."_s), item(u"two"_s, 0, u"2."_s),
                                                                     item(u"bond"_s, 0, u"007."_s)})};
+        QTest::newRow("numbers of one to three digits") << u"0. a\n10. b\n99) c\n100. d\n07. e"_s
+                                                        << QList{list({item(u"a"_s, 0, u"0."_s), item(u"b"_s, 0, u"10."_s),
+                                                                       item(u"c"_s, 0, u"99."_s), item(u"d"_s, 0, u"100."_s),
+                                                                       item(u"e"_s, 0, u"07."_s)})};
         QTest::newRow("numbers have no check boxes") << u"1. [ ] x"_s << QList{list({item(u"[ ] x"_s, 0, u"1."_s)})};
         QTest::newRow("number without text") << u"1."_s << QList{paragraph(u"1."_s)};
         QTest::newRow("number before text") << u"1.x"_s << QList{paragraph(u"1.x"_s)};
@@ -235,6 +239,9 @@ private slots:
         QTest::newRow("double pipe") << u"||"_s << QStringList{QString()};
         QTest::newRow("empty line") << QString() << QStringList{QString()};
         QTest::newRow("cells trimmed of tabs") << u"\t|\ta\t|\tb |"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("cells trimmed of spaces and tabs") << u"|  \t x y \t | \u00E9 |"_s << QStringList{u"x y"_s, u"\u00E9"_s};
+        QTest::newRow("cells trimmed of other spaces") << u"| \u00A0a | b\u3000 |"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("space carrying a mark stays") << u"| a \u0301| b |"_s << QStringList{u"a \u0301"_s, u"b"_s};
     }
 
     void tableCells()

@@ -121,6 +121,10 @@ private slots:
         QTest::newRow("emoji with a skin tone") << u"\U0001F44D\U0001F3FD\U0001F44D"_s;
         QTest::newRow("combining marks") << u"e\u0301e\u0301e\u0301e\u0301"_s;
         QTest::newRow("flag") << u"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"_s;
+        QTest::newRow("accented letters and a currency sign") << u"\u00E9t\u00E9\u20AC"_s;
+        QTest::newRow("box drawing and punctuation") << u"\u2500\u2014\u00B7\u2192"_s;
+        QTest::newRow("soft hyphen takes no column") << u"ab\u00ADcd"_s;
+        QTest::newRow("arrows in emoji presentation") << u"\u2194\uFE0F\u2194\uFE0F"_s;
     }
 
     void alignsColumnsByDisplayWidth()
@@ -155,8 +159,9 @@ private slots:
                  u"one very long line of text\nsecond\n"_s);
     }
 
-    // Text of one-column ASCII characters is laid out by code units; anything else (wide
-    // characters, marks, a non-ASCII letter among ASCII ones) by characters and their widths.
+    // Text whose characters are each one code unit one column wide (ASCII, accented letters,
+    // dashes, box drawing) is laid out by code units; anything else (wide characters, marks)
+    // by characters and their widths.
     void laysOutByCharactersAndColumns_data()
     {
         QTest::addColumn<QString>("markdown");
@@ -172,7 +177,30 @@ private slots:
             << u"abcdefgh\u00E9 abcdefgh\u00E9\nabcdefgh\u00E9\n"_s;
         QTest::newRow("combining marks in a long word") << u"e\u0301"_s.repeated(25) << false << 20
                                                         << u"e\u0301"_s.repeated(20) + u'\n' + u"e\u0301"_s.repeated(5) + u'\n';
+        QTest::newRow("accented letters and dashes") << u"\u00E9t\u00E9 \u2014 caf\u00E9 cr\u00E8me br\u00FBl\u00E9e \u20AC 12 \u2014 fin"_s
+                                                     << false << 20
+                                                     << u"\u00E9t\u00E9 \u2014 caf\u00E9 cr\u00E8me\nbr\u00FBl\u00E9e \u20AC 12 \u2014 fin\n"_s;
+        QTest::newRow("word that ends at the width") << u"abcdefghij abcdefghi abcdefghij"_s << false << 20
+                                                     << u"abcdefghij abcdefghi\nabcdefghij\n"_s;
+        QTest::newRow("word that ends a column past the width") << u"abcdefghij abcdefghij abc"_s << false << 20
+                                                                << u"abcdefghij\nabcdefghij abc\n"_s;
+        QTest::newRow("word as long as the width after another") << u"abc "_s + QString(20, u'x') + u" end"_s << false
+                                                                 << 20 << u"abc\n"_s + QString(20, u'x') + u"\nend\n"_s;
+        QTest::newRow("word one longer than the width") << u"abcdefghijabcdefghij abcdefghijabcdefghijk"_s << false << 20
+                                                        << u"abcdefghijabcdefghij\nabcdefghijabcdefghij\nk\n"_s;
+        QTest::newRow("long word after a short one") << u"ab "_s + QString(45, u'y') << false << 20
+                                                     << u"ab "_s + QString(17, u'y') + u'\n' + QString(20, u'y') + u'\n'
+                                                            + QString(8, u'y') + u'\n';
+        QTest::newRow("spaces past the width") << u"word "_s + QString(30, u' ') + u"next"_s << false << 20
+                                               << u"word\nnext\n"_s;
+        QTest::newRow("line of spaces wider than the width") << u"`"_s + QString(25, u' ') + u"` lead"_s << false << 20
+                                                             << u"\nlead\n"_s;
+        QTest::newRow("spaces past the width before a line break") << u"a `"_s + QString(25, u' ') + u"`\nb"_s << false
+                                                                   << 20 << u"a\n\nb\n"_s;
+        QTest::newRow("spaces that fit at the start of a line") << u"`   ` x"_s << false << 20 << u"    x\n"_s;
         QTest::newRow("tab in running text") << u"a\tb c"_s << false << 0 << u"a    b c\n"_s;
+        QTest::newRow("tabs wrap as four columns") << u"a\tb\tc\td\te\tf\tg\th"_s << false << 20
+                                                   << u"a    b    c    d\ne    f    g    h\n"_s;
         QTest::newRow("tab in a list item") << u"- a\tb"_s << false << 0 << u"\u2022 a    b\n"_s;
         QTest::newRow("numbered item at depth") << u"    12) "_s + u"word "_s.repeated(10) << false << 30
                                                 << u"    12. word word word word\n"
@@ -185,6 +213,16 @@ private slots:
         QTest::newRow("styled runs across a wrap") << u"**bold words that wrap here** and *more*"_s << true << 20
                                                    << u"\x1b[1mbold words that wrap\x1b[0m\n"
                                                       "\x1b[1mhere\x1b[0m and \x1b[3mmore\x1b[0m\n"_s;
+        QTest::newRow("styled runs of several looks") << u"**bold** `code` text that goes on *and on* past the width"_s
+                                                      << true << 20
+                                                      << u"\x1b[1mbold\x1b[0m \x1b[36mcode\x1b[0m text that\n"
+                                                         "goes on \x1b[3mand on\x1b[0m past\nthe width\n"_s;
+        QTest::newRow("long word in a quote") << u"> "_s + QString(45, u'x') << true << 24
+                                              << u"\x1b[2m\u2502 \x1b[0m"_s + QString(22, u'x') + u"\n\x1b[2m\u2502 \x1b[0m"_s
+                                                     + QString(22, u'x') + u"\n\x1b[2m\u2502 \x1b[0mx\n"_s;
+        QTest::newRow("markers of every kind and level") << u"- a\n- b\n1. c\n2. d\n- [ ] e\n- [x] f\n  - g\n- h"_s << false << 0
+                                                         << u"\u2022 a\n\u2022 b\n1. c\n2. d\n\u2610 e\n\u2611\uFE0E f\n  \u2022 g\n"
+                                                            "\u2022 h\n"_s;
         QTest::newRow("link of several runs shows its target") << u"see [**bold** text](https://e.example)"_s << false << 0
                                                                << u"see bold text (https://e.example)\n"_s;
         QTest::newRow("link of several runs that is its address") << u"[**www**.e.example](http://www.e.example)"_s
