@@ -3,60 +3,91 @@
 #include "storage/DataDirectory.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 QString text(const char *english) { return QCoreApplication::translate("DataDirectoryLock", english); }
 
 QString lockPath() { return dataDirectory() + QStringLiteral("/.lock"); }
 
-// How long a lock file may name no owner while its owner is still writing it.
-constexpr qint64 ownerWritingSeconds = 10;
-} // namespace
-
-DataDirectoryLock::DataDirectoryLock() : m_lock(std::make_unique<QLockFile>(lockPath()))
+QString notWritableProblem()
 {
-    // Only a dead owner makes the lock stale, however long a live one has held it.
-    m_lock->setStaleLockTime(0);
-    if (tryLock())
-        return;
-    switch (m_lock->error()) {
-    case QLockFile::PermissionError:
-        m_writeProblem = text("Tovanir Chat may not write to its data folder %1, so nothing can be changed. "
-                              "Make the folder writable, then try again.")
-                             .arg(dataDirectory());
-        return;
-    case QLockFile::UnknownError:
-        // Creating or filling the lock file failed; a full disk is what makes that happen.
-        m_writeProblem = text("Tovanir Chat couldn't write to its data folder %1; the disk may be full. "
-                              "Nothing can be changed until there is space again.")
-                             .arg(dataDirectory());
-        return;
-    case QLockFile::NoError:
-    case QLockFile::LockFailedError:
-        break;
-    }
-    qint64 pid = 0;
-    QString host, application;
-    m_lock->getLockInfo(&pid, &host, &application);
-    throw DataDirectoryInUse(text("Another Tovanir Chat (process %1) is using the data folder %2. "
-                                  "Quit it and try again.")
-                                 .arg(pid)
-                                 .arg(dataDirectory()));
+    return text("Tovanir Chat may not write to its data folder %1, so nothing can be changed. "
+                "Make the folder writable, then try again.")
+        .arg(dataDirectory());
 }
 
-bool DataDirectoryLock::tryLock()
+QString fullDiskProblem()
 {
-    if (m_lock->tryLock(0))
-        return true;
-    // A lock file that names no owner was left by a process that died while writing it (a
-    // file-size limit kills it there). Once nobody can still be writing it, it is taken over.
-    qint64 pid = 0;
-    QString host, application;
-    if (m_lock->error() != QLockFile::LockFailedError || m_lock->getLockInfo(&pid, &host, &application))
-        return false;
-    if (QFileInfo(lockPath()).lastModified().secsTo(QDateTime::currentDateTime()) < ownerWritingSeconds)
-        return false;
-    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
+    return text("Tovanir Chat couldn't write to its data folder %1; the disk may be full. "
+                "Nothing can be changed until there is space again.")
+        .arg(dataDirectory());
+}
+
+// The owner's process id, application and host, one per line: the form the lock files of
+// earlier releases hold, so that a release of each kind sees who holds the folder.
+QByteArray ownerRecord()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+        + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// The process id that a held lock file names; 0 when it names none.
+qint64 ownerOf(int descriptor)
+{
+    char record[64] = {};
+    const ssize_t read = ::pread(descriptor, record, sizeof record - 1, 0);
+    return read > 0 ? QByteArray(record, read).split('\n').value(0).toLongLong() : 0;
+}
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::pwrite(descriptor, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+} // namespace
+
+DataDirectoryLock::DataDirectoryLock()
+{
+    const int descriptor = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        m_writeProblem = errno == ENOSPC || errno == EDQUOT ? fullDiskProblem() : notWritableProblem();
+        return;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const qint64 owner = ownerOf(descriptor);
+        ::close(descriptor);
+        throw DataDirectoryInUse(text("Another Tovanir Chat (process %1) is using the data folder %2. "
+                                      "Quit it and try again.")
+                                     .arg(owner)
+                                     .arg(dataDirectory()));
+    }
+    // The record only tells others who holds the folder; the claim itself never reaches the
+    // disk, so it is not flushed there.
+    const QByteArray record = ownerRecord();
+    if (::ftruncate(descriptor, 0) != 0 || !writeAll(descriptor, record)) {
+        ::close(descriptor);
+        m_writeProblem = fullDiskProblem();
+        return;
+    }
+    m_descriptor = descriptor;
+}
+
+DataDirectoryLock::~DataDirectoryLock()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }

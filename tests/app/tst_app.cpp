@@ -139,7 +139,13 @@ private slots:
     void oneProcessOwnsTheDataFolder()
     {
         TovanirChatApp first;
-        QVERIFY_THROWS_EXCEPTION(DataDirectoryInUse, TovanirChatApp());
+        try {
+            TovanirChatApp second;
+            QFAIL("a second owner was let in");
+        } catch (const DataDirectoryInUse &error) {
+            // The owner is named, so the user can find it.
+            QVERIFY2(error.text().contains(QString::number(QCoreApplication::applicationPid())), qPrintable(error.text()));
+        }
     }
 
     void aLockThatNamesNoOwnerIsTakenOver()
