@@ -49,8 +49,9 @@ void prepareForWriting(char *data, qsizetype size)
     const quintptr last = alignDown(end, smallPage);
     if (last > begin)
         madvise(reinterpret_cast<void *>(begin), last - begin, MADV_POPULATE_WRITE);
-    // The small page the buffer shares with its allocation's headers was in use before, so the
-    // 2 MB page around it came in as small pages: it is gathered into one.
+    // The small page the buffer shares with what lies before it is usually in use already (an
+    // allocator writes its headers there), and then the 2 MB page around it came in as small
+    // pages: it is gathered into one.
     if (hugeBegin < begin && hugeEnd > hugeBegin)
         madvise(reinterpret_cast<void *>(hugeBegin), hugePage, MADV_COLLAPSE);
 }
