@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +59,14 @@ bool writeAll(int descriptor, const QByteArray &bytes)
     }
     return true;
 }
+
+bool cutAfter(int descriptor, qsizetype size)
+{
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return false;
+    return status.st_size <= size || ::ftruncate(descriptor, off_t(size)) == 0;
+}
 } // namespace
 
 DataDirectoryLock::DataDirectoryLock()
@@ -76,9 +85,11 @@ DataDirectoryLock::DataDirectoryLock()
                                      .arg(dataDirectory()));
     }
     // The record only tells others who holds the folder; the claim itself never reaches the
-    // disk, so it is not flushed there.
+    // disk, so it is not flushed there. It is written over the last one and the file is cut
+    // only when that was longer: emptying a file that has blocks costs the file system a
+    // journal entry and a flush of the new bytes when the file is closed.
     const QByteArray record = ownerRecord();
-    if (::ftruncate(descriptor, 0) != 0 || !writeAll(descriptor, record)) {
+    if (!writeAll(descriptor, record) || !cutAfter(descriptor, record.size())) {
         ::close(descriptor);
         m_writeProblem = fullDiskProblem();
         return;

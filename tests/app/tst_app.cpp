@@ -160,6 +160,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataDirectoryInUse, TovanirChatApp());
     }
 
+    void theLockNamesOnlyItsOwner()
+    {
+        // A longer record from an earlier owner must not leave its tail behind.
+        QFile lock(dataDirectory() + u"/.lock"_s);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QVERIFY(lock.write("4194303999\nan-earlier-release\na-host-with-a-much-longer-name.example\n") > 0);
+        lock.close();
+        TovanirChatApp app;
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = lock.readAll().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QByteArray::number(QCoreApplication::applicationPid()));
+        QCOMPARE(lines[1], QCoreApplication::applicationName().toUtf8());
+        QCOMPARE(lines[3], QByteArray());
+    }
+
     void theFolderIsFreeOnceTheOwnerIsGone()
     {
         { TovanirChatApp first; }
