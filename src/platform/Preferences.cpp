@@ -1,8 +1,14 @@
 #include "platform/Preferences.h"
 
+#include <QStandardPaths>
+
+// The file is named rather than found by organization and application: that search also
+// looks for system-wide defaults, which this app has none of, and looks up Qt's installation
+// to find them, a dozen file system calls at every start of a command.
 Preferences::Preferences()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tovanir"),
-                 QStringLiteral("TovanirChat"))
+    : m_settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                     + QStringLiteral("/Tovanir/TovanirChat.conf"),
+                 QSettings::IniFormat)
 {
 }
 

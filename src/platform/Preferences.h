@@ -4,9 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// The user's preferences store: the model choices and the selected tab. The app and the
-// `tovanir` command name the same organization and application, so they share one store
-// whatever QCoreApplication names they run under. Every change is written at once.
+// The user's preferences store: the model choices and the selected tab, in one INI file in the
+// user's configuration folder (Tovanir/TovanirChat.conf). The app and the `tovanir` command
+// name that file, so they share it whatever QCoreApplication names they run under. Every
+// change is written at once.
 class Preferences
 {
 public:
