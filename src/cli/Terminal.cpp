@@ -1,5 +1,7 @@
 #include "cli/Terminal.h"
 
+#include "core/Utf8.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -26,12 +28,14 @@ void writeTo(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// Without a copy of the text with its line feed: `show` prints megabytes.
+// `show` prints megabytes: the line feed goes into the encoded bytes, which have room for it,
+// instead of into a copy of the text.
 void writeLine(FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes;
+    appendUtf8(bytes, text);
+    bytes += '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fputc('\n', stream);
     std::fflush(stream);
 }
 } // namespace
