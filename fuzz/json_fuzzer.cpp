@@ -1,12 +1,14 @@
 // Any bytes through the document reader: no crash or hang; whatever it accepts Qt's parser
-// accepts too; a conversation it reads is written and read back unchanged; and the raw JSON
-// formatter prints an object or array it accepts exactly as QJsonDocument's indented form does.
+// accepts too, and the strings of an array read as Qt reads them; a conversation it reads is
+// written and read back unchanged; and the raw JSON formatter prints an object or array it
+// accepts exactly as QJsonDocument's indented form does.
 
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "miniapps/RawJSON.h"
 #include "storage/Message.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdint>
@@ -20,6 +22,34 @@ void require(bool condition, const char *what)
     if (!condition) {
         std::fprintf(stderr, "json_fuzzer: %s\n", what);
         std::abort();
+    }
+}
+
+// Qt's parser keeps an escaped lone surrogate as it is; the reader reads it as U+FFFD.
+QString withLoneSurrogatesReplaced(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool paired = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (paired)
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// Every string element of an array that Qt read, read again by the reader.
+void requireStringsReadAsQtReadsThem(const QByteArray &json, const QJsonArray &array)
+{
+    JsonReader reader(json);
+    require(reader.beginArray(), "the reader did not open an array Qt read");
+    for (const QJsonValue &value : array) {
+        require(reader.nextElement(), "the reader ended an array early");
+        if (!value.isString()) {
+            reader.skip();
+            continue;
+        }
+        require(reader.string() == withLoneSurrogatesReplaced(value.toString()), "a string read differently from Qt");
     }
 }
 
@@ -41,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (error.error == QJsonParseError::NoError)
             require(formatRawJSON(json, false) == QString::fromUtf8(document.toJson(QJsonDocument::Indented).chopped(1)),
                     "the formatter and QJsonDocument print a document differently");
+        if (error.error == QJsonParseError::NoError && document.isArray())
+            requireStringsReadAsQtReadsThem(json, document.array());
     }
 
     if (const std::optional<QList<Message>> messages = JsonReader::decodeList<Message>(json)) {

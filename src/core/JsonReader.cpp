@@ -28,14 +28,14 @@ int hexValue(char c)
     return -1;
 }
 
-// The UTF-16 unit of the four hex digits at the position, or -1.
-int hexUnit(QByteArrayView text, qsizetype at)
+// The UTF-16 unit of the four hex digits at in, or -1.
+int hexUnit(const char *in, const char *end)
 {
-    if (at + 4 > text.size())
+    if (end - in < 4)
         return -1;
     int unit = 0;
-    for (qsizetype k = at; k < at + 4; ++k) {
-        const int digit = hexValue(text[k]);
+    for (int k = 0; k < 4; ++k) {
+        const int digit = hexValue(in[k]);
         if (digit < 0)
             return -1;
         unit = unit << 4 | digit;
@@ -43,21 +43,30 @@ int hexUnit(QByteArrayView text, qsizetype at)
     return unit;
 }
 
-// Widens the ASCII text from the start up to the first backslash or other byte. Reply text runs
-// for kilobytes between escapes, so it goes sixteen bytes at a time; out has room for as many
-// units as there are bytes left, as UTF-16 never needs more units than UTF-8 has bytes.
+constexpr bool stopsString(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+constexpr bool stopsPlainText(unsigned char c) { return stopsString(c) || c >= 0x80; }
+
+// Widens the plain ASCII text from the start up to the first quote, backslash, control
+// character or non-ASCII byte. Reply text runs for kilobytes between escapes, so it goes
+// sixteen bytes at a time; out has room for as many units as there are bytes left, as UTF-16
+// never needs more units than UTF-8 has bytes.
 void widenPlainAscii(const char *&in, const char *end, char16_t *&out)
 {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
+    const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(' ');
     while (end - in >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-        // The units past the first stop were written too, but are not counted.
-        if (const int stops = _mm_movemask_epi8(bytes) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash))) {
-            const int plain = __builtin_ctz(unsigned(stops));
+        // Signed, a byte of 0x80 or more is below a space too. The units past the first stop
+        // were written as well, but are not counted.
+        const __m128i stops = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        if (const int mask = _mm_movemask_epi8(stops)) {
+            const int plain = __builtin_ctz(unsigned(mask));
             in += plain;
             out += plain;
             return;
@@ -66,8 +75,43 @@ void widenPlainAscii(const char *&in, const char *end, char16_t *&out)
         out += 16;
     }
 #endif
-    for (; in < end && static_cast<unsigned char>(*in) < 0x80 && *in != '\\'; ++in)
+    for (; in < end && !stopsPlainText(static_cast<unsigned char>(*in)); ++in)
         *out++ = char16_t(static_cast<unsigned char>(*in));
+}
+
+// Reads the escape at in, just after its backslash, into out. False when it is no escape.
+bool decodeEscape(const char *&in, const char *end, char16_t *&out)
+{
+    if (in == end)
+        return false;
+    const char kind = *in++;
+    switch (kind) {
+    case '"':
+    case '\\':
+    case '/': *out++ = char16_t(kind); return true;
+    case 'b': *out++ = u'\b'; return true;
+    case 'f': *out++ = u'\f'; return true;
+    case 'n': *out++ = u'\n'; return true;
+    case 'r': *out++ = u'\r'; return true;
+    case 't': *out++ = u'\t'; return true;
+    case 'u': break;
+    default: return false;
+    }
+    const int unit = hexUnit(in, end);
+    if (unit < 0)
+        return false;
+    in += 4;
+    const bool pairFollows = QChar::isHighSurrogate(char16_t(unit)) && end - in >= 2 && in[0] == '\\' && in[1] == 'u';
+    const int low = pairFollows ? hexUnit(in + 2, end) : -1;
+    if (low >= 0 && QChar::isLowSurrogate(char16_t(low))) {
+        *out++ = char16_t(unit);
+        *out++ = char16_t(low);
+        in += 6;
+    } else {
+        // A lone surrogate is not text; it reads as U+FFFD, as invalid UTF-8 would.
+        *out++ = QChar::isSurrogate(char16_t(unit)) ? char16_t(QChar::ReplacementCharacter) : char16_t(unit);
+    }
+    return true;
 }
 
 // Decodes the one UTF-8 character of two to four bytes at the start; the input is known to
@@ -89,8 +133,6 @@ void decodeCharacter(const char *&in, char16_t *&out)
         in += 4;
     }
 }
-
-constexpr bool stopsString(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
 
 // The position of the first quote, backslash or control character from the start, or the end.
 // Strings run to kilobytes of reply text: it looks at sixteen bytes at a time.
@@ -123,12 +165,32 @@ bool JsonReader::atEnd() { return !m_failed && peek() == 0 && m_pos == m_json.si
 
 std::optional<QString> JsonReader::string()
 {
-    const std::optional<RawString> raw = rawString();
-    if (!raw)
+    if (!expect('"'))
         return std::nullopt;
-    if (raw->escaped)
-        return unescaped(raw->body);
-    return QString::fromUtf8(raw->body);
+    // The text is decoded as it is read, into room kept for every string of the document, then
+    // copied out once: finding the closing quote first would be a second pass over kilobytes
+    // of reply text. No string needs more units than the rest of the input has bytes.
+    if (!m_decoded)
+        m_decoded = std::make_unique_for_overwrite<char16_t[]>(size_t(m_json.size()));
+    char16_t *const start = m_decoded.get();
+    char16_t *out = start;
+    const char *in = m_json.data() + m_pos;
+    const char *const end = m_json.data() + m_json.size();
+    for (;;) {
+        widenPlainAscii(in, end, out);
+        const auto c = in == end ? 0u : static_cast<unsigned char>(*in);
+        if (c == '"')
+            break;
+        if (c >= 0x80) {
+            decodeCharacter(in, out);
+        } else if (c != '\\' || !decodeEscape(++in, end, out)) {
+            // The end of the input, a control character or a malformed escape.
+            fail();
+            return std::nullopt;
+        }
+    }
+    m_pos = in + 1 - m_json.data();
+    return QString(reinterpret_cast<const QChar *>(start), out - start);
 }
 
 std::optional<QUuid> JsonReader::uuid()
@@ -336,72 +398,18 @@ std::optional<JsonReader::RawString> JsonReader::rawString()
     return RawString{body, escaped};
 }
 
-std::optional<QString> JsonReader::unescaped(QByteArrayView body)
-{
-    // UTF-16 never needs more units than UTF-8 has bytes, nor an escape more than its text.
-    QString text(body.size(), Qt::Uninitialized);
-    auto *const start = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = start;
-    const char *in = body.data();
-    const char *const end = in + body.size();
-    while (in < end) {
-        widenPlainAscii(in, end, out);
-        if (in == end)
-            break;
-        if (*in != '\\') {
-            decodeCharacter(in, out);
-            continue;
-        }
-        const char kind = in[1];
-        in += 2;
-        switch (kind) {
-        case '"':
-        case '\\':
-        case '/': *out++ = char16_t(kind); break;
-        case 'b': *out++ = u'\b'; break;
-        case 'f': *out++ = u'\f'; break;
-        case 'n': *out++ = u'\n'; break;
-        case 'r': *out++ = u'\r'; break;
-        case 't': *out++ = u'\t'; break;
-        case 'u': {
-            const qsizetype at = in - body.data();
-            const int unit = hexUnit(body, at);
-            if (unit < 0) {
-                fail();
-                return std::nullopt;
-            }
-            in += 4;
-            const int low = QChar::isHighSurrogate(char16_t(unit)) && body.sliced(at + 4).startsWith("\\u")
-                ? hexUnit(body, at + 6)
-                : -1;
-            if (low >= 0 && QChar::isLowSurrogate(char16_t(low))) {
-                *out++ = char16_t(unit);
-                *out++ = char16_t(low);
-                in += 6;
-            } else {
-                // A lone surrogate is not text; it reads as U+FFFD, as invalid UTF-8 would.
-                *out++ = QChar::isSurrogate(char16_t(unit)) ? char16_t(QChar::ReplacementCharacter) : char16_t(unit);
-            }
-            break;
-        }
-        default:
-            fail();
-            return std::nullopt;
-        }
-    }
-    text.truncate(out - start);
-    return text;
-}
-
 std::optional<QByteArrayView> JsonReader::stringBytes()
 {
+    const qsizetype start = m_pos;
     const std::optional<RawString> raw = rawString();
     if (!raw)
         return std::nullopt;
     if (!raw->escaped)
         return raw->body;
-    // Escapes in names and ids are rare enough that a round trip through UTF-16 costs nothing.
-    const std::optional<QString> text = unescaped(raw->body);
+    // Escapes in names and ids are rare enough that reading the string again, through UTF-16,
+    // costs nothing.
+    m_pos = start;
+    const std::optional<QString> text = string();
     if (!text)
         return std::nullopt;
     m_unescaped = text->toUtf8();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 
 // Reads UTF-8 JSON in one pass, value by value, straight into the records that ask for them:
@@ -81,7 +83,9 @@ public:
             return false;
         while (const std::optional<QByteArrayView> key = nextKey()) {
             const auto readIfNamed = [&key](const auto &member) {
-                if (*key != member.name)
+                // Most names differ in length; those that do not are a few bytes.
+                if (key->size() != member.name.size()
+                    || std::memcmp(key->data(), member.name.data(), size_t(key->size())) != 0)
                     return false;
                 member.read();
                 return true;
@@ -149,7 +153,6 @@ private:
     // True when another member or element follows, its comma read; false after the closing
     // character (read) or when the reader failed.
     bool another(char closing);
-    std::optional<QString> unescaped(QByteArrayView body);
     // The text of the next string in UTF-8, escapes resolved; a view of the input itself when
     // the string has no escapes.
     std::optional<QByteArrayView> stringBytes();
@@ -162,4 +165,5 @@ private:
     bool m_atFirst = false;
     int m_depth = 0;
     QByteArray m_unescaped;
+    std::unique_ptr<char16_t[]> m_decoded;
 };

@@ -78,6 +78,9 @@ private slots:
         QTest::newRow("solidus") << QByteArray("\"a\\/b\"") << u"a/b"_s;
         QTest::newRow("quote at the end") << QByteArray("\"end\\\"\"") << u"end\""_s;
         QTest::newRow("raw UTF-8") << QByteArray("\"\xC3\xA9\"") << u"é"_s;
+        QTest::newRow("escaped pair after a block") << QByteArray("\"fifteen bytes..\\ud83d\\ude42 and on\"") << u"fifteen bytes..🙂 and on"_s;
+        QTest::newRow("high surrogate before another escape") << QByteArray("\"\\ud83d\\n\"") << u"\uFFFD\n"_s;
+        QTest::newRow("quote ending a block") << QByteArray("\"fourteen bytes\" ") << u"fourteen bytes"_s;
     }
 
     void escapesAreResolved()
@@ -86,6 +89,19 @@ private slots:
         QFETCH(QString, text);
         JsonReader reader(json);
         QCOMPARE(reader.string(), std::optional(text));
+        QVERIFY(reader.atEnd());
+    }
+
+    void stringsOfOneDocumentReadInTurn()
+    {
+        // Each string is decoded in the same room; a short one after a long one keeps no tail.
+        JsonReader reader(R"(["a long first string that spans blocks\n\tand lines é", "x", "", "caf\u00e9"])");
+        QVERIFY(reader.beginArray());
+        for (const QString &expected : {u"a long first string that spans blocks\n\tand lines é"_s, u"x"_s, QString(), u"café"_s}) {
+            QVERIFY(reader.nextElement());
+            QCOMPARE(reader.string(), std::optional(expected));
+        }
+        QVERIFY(!reader.nextElement());
         QVERIFY(reader.atEnd());
     }
 
@@ -117,6 +133,9 @@ private slots:
         QTest::newRow("unknown escape") << QByteArray("\"\\x41\"") << false;
         QTest::newRow("short unicode escape") << QByteArray("\"\\u12\"") << false;
         QTest::newRow("raw newline in string") << QByteArray("\"a\nb\"") << false;
+        QTest::newRow("control character after a block") << QByteArray("\"twenty bytes of text\x01\"") << false;
+        QTest::newRow("backslash at the end") << QByteArray("\"abc\\") << false;
+        QTest::newRow("unicode escape cut at the end") << QByteArray("\"\\u00e") << false;
         QTest::newRow("invalid UTF-8") << QByteArray("\"\xFF\"") << false;
         QTest::newRow("second value") << QByteArray("[1] 2") << false;
         QTest::newRow("nested too deep") << QByteArray(100000, '[') + QByteArray(100000, ']') << false;
