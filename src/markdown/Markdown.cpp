@@ -86,11 +86,24 @@ QStringView fenceOf(QStringView trimmedLine)
 }
 
 // Whether a trimmed line cannot continue a paragraph or a list item because it is blank or
-// starts a block of its own (a list item is checked by the caller, on the raw line).
+// starts a block of its own (a list item is checked by the caller, on the raw line). Each kind
+// of block starts with its own mark, so the first code unit picks the one test that may pass.
 bool endsRunningText(QStringView trimmedLine)
 {
-    return trimmedLine.isEmpty() || !fenceOf(trimmedLine).isEmpty() || heading(trimmedLine)
-        || isRule(trimmedLine) || Characters::startsWith(trimmedLine, u">");
+    if (trimmedLine.isEmpty())
+        return true;
+    switch (trimmedLine.front().unicode()) {
+    case u'`': case u'~':
+        return !fenceOf(trimmedLine).isEmpty();
+    case u'#':
+        return heading(trimmedLine).has_value();
+    case u'-': case u'*': case u'_':
+        return isRule(trimmedLine);
+    case u'>':
+        return Characters::startsWith(trimmedLine, u">");
+    default:
+        return false;
+    }
 }
 
 // Whether a trimmed line starts with a character that begins no block and no list item: an
@@ -225,18 +238,32 @@ private:
             return i + 1;
         if (startsPlainly(trimmedLine))
             return startsTable(i, trimmedLine) ? parseTable(i, trimmedLine) : parseParagraph(i, trimmedLine);
-        if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
-            return parseCode(i, trimmedLine, fence);
-        if (std::optional<Heading> found = heading(trimmedLine)) {
-            m_blocks.append(std::move(*found));
-            return i + 1;
+        // Each kind of block starts with its own mark, so the first code unit picks the one
+        // test that may pass before tables and lists.
+        switch (trimmedLine.front().unicode()) {
+        case u'`': case u'~':
+            if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
+                return parseCode(i, trimmedLine, fence);
+            break;
+        case u'#':
+            if (std::optional<Heading> found = heading(trimmedLine)) {
+                m_blocks.append(std::move(*found));
+                return i + 1;
+            }
+            break;
+        case u'-': case u'*': case u'_':
+            if (isRule(trimmedLine)) {
+                m_blocks.append(Rule{});
+                return i + 1;
+            }
+            break;
+        case u'>':
+            if (Characters::startsWith(trimmedLine, u">"))
+                return parseQuote(i);
+            break;
+        default:
+            break;
         }
-        if (isRule(trimmedLine)) {
-            m_blocks.append(Rule{});
-            return i + 1;
-        }
-        if (Characters::startsWith(trimmedLine, u">"))
-            return parseQuote(i);
         if (startsTable(i, trimmedLine))
             return parseTable(i, trimmedLine);
         if (std::optional<ListItem> item = listItem(line))
