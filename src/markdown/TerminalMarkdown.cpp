@@ -203,35 +203,11 @@ public:
             return;
         startRun(look);
         const qsizetype start = m_units.used();
-        const char16_t *in = text.utf16();
         const qsizetype size = text.size();
-        char16_t *out = m_units.grow(size);
-        // Whether a character that is not narrow was met, and whether every such one is one
-        // code unit, so that its width is known without finding its end.
-        bool wide = false;
-        bool alone = true;
-        for (qsizetype i = 0; i < size;) {
-            const qsizetype plain = copyPlainAscii(in + i, size - i, out);
-            i += plain;
-            out += plain;
-            if (i == size)
-                break;
-            const char16_t code = in[i++];
-            if (code == u'\t') {
-                // The only character that takes more than one code unit once shown.
-                const qsizetype at = out - m_units.data();
-                m_units.grow(tabWidth - 1);
-                out = std::fill_n(m_units.data() + at, tabWidth, u' ');
-                continue;
-            }
-            const char16_t shown = visibleUnit(code);
-            *out++ = shown;
-            const bool single = standsAlone(shown);
-            alone = alone && single;
-            wide = wide || !single || widthOf(QStringView(&shown, 1)) != 1;
-        }
-        if (wide || !m_narrow)
-            measure(start, alone);
+        const qsizetype plain = copyPlainAscii(text.utf16(), size, m_units.grow(size));
+        // Nearly every piece is plain ASCII going into narrow text: then it is copied already.
+        if (plain < size || !m_narrow)
+            appendShown(text, plain, start);
     }
 
     // `count` times a character that stands alone.
@@ -316,6 +292,40 @@ public:
 
 private:
     static constexpr qint8 insideCharacter = -1;
+
+    // The rest of `text` from `from` on, whose first `from` code units were copied to `start`:
+    // tabs take the room of their spaces, control characters become their symbols, and the
+    // widths are stored where a character is not narrow.
+    void appendShown(QStringView text, qsizetype from, qsizetype start)
+    {
+        const char16_t *in = text.utf16();
+        const qsizetype size = text.size();
+        char16_t *out = m_units.data() + start + from;
+        // Whether a character that is not narrow was met, and whether every such one is one
+        // code unit, so that its width is known without finding its end.
+        bool wide = false;
+        bool alone = true;
+        for (qsizetype i = from; i < size;) {
+            const char16_t code = in[i++];
+            if (code == u'\t') {
+                // The only character that takes more than one code unit once shown.
+                const qsizetype at = out - m_units.data();
+                m_units.grow(tabWidth - 1);
+                out = std::fill_n(m_units.data() + at, tabWidth, u' ');
+            } else {
+                const char16_t shown = visibleUnit(code);
+                *out++ = shown;
+                const bool single = standsAlone(shown);
+                alone = alone && single;
+                wide = wide || !single || widthOf(QStringView(&shown, 1)) != 1;
+            }
+            const qsizetype plain = copyPlainAscii(in + i, size - i, out);
+            i += plain;
+            out += plain;
+        }
+        if (wide || !m_narrow)
+            measure(start, alone);
+    }
 
     void startRun(Look look)
     {
