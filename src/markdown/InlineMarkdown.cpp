@@ -429,7 +429,9 @@ private:
 class InlineSpansBuilder
 {
 public:
-    explicit InlineSpansBuilder(QStringView text) : m_text(text) { }
+    // Runs of `text` go into `result`, which is empty: the caller's own, so that nothing is
+    // moved when it is returned.
+    InlineSpansBuilder(QStringView text, InlineSpans &result) : m_text(text), m_result(result) { }
 
     // A text without markup: one run of it as it is, or none for an empty text.
     static InlineSpans plain(QStringView text)
@@ -478,8 +480,6 @@ public:
         last.text = own;
     }
 
-    InlineSpans spans() && { return std::move(m_result); }
-
 private:
     // Most runs lead nowhere, and the runs of one link view the same target: both are decided
     // without comparing characters.
@@ -489,7 +489,7 @@ private:
     }
 
     const QStringView m_text;
-    InlineSpans m_result;
+    InlineSpans &m_result;
     // Which of the held texts the last run views, or -1 when it views the text read.
     qsizetype m_lastOwnText = -1;
 };
@@ -501,8 +501,9 @@ class InlineParser
 public:
     explicit InlineParser(QStringView text) : m_text(text) { }
 
-    // The text's first `plainPrefix` characters are known to hold no markup.
-    InlineSpans spans(qsizetype plainPrefix) &&
+    // Reads into `result`, which is empty, the runs of the text, whose first `plainPrefix`
+    // characters are known to hold no markup.
+    void read(qsizetype plainPrefix, InlineSpans &result) &&
     {
         appendText(0, plainPrefix);
         qsizetype position = plainPrefix;
@@ -510,7 +511,7 @@ public:
             position = parseAt(position);
         flushText();
         processEmphasis(-1);
-        return collectSpans();
+        collectSpans(result);
     }
 
 private:
@@ -1010,6 +1011,9 @@ private:
     // drops them from the list: whatever did not pair stays text.
     void processEmphasis(int bottom)
     {
+        int closer = m_lastDelimiter;
+        if (closer == bottom)
+            return;
         // The lowest opener worth looking at again, per kind, closer length modulo 3 and
         // whether the closer can also open. It keeps the search linear.
         int openersBottom[3][3][2];
@@ -1017,9 +1021,6 @@ private:
             for (auto &byLength : byKind)
                 byLength[0] = byLength[1] = bottom;
 
-        int closer = m_lastDelimiter;
-        if (closer == bottom)
-            return;
         while (closer >= 0 && m_delimiters[closer].previous != bottom)
             closer = m_delimiters[closer].previous;
 
@@ -1074,9 +1075,9 @@ private:
             removeDelimiter(m_lastDelimiter);
     }
 
-    InlineSpans collectSpans() const
+    void collectSpans(InlineSpans &result) const
     {
-        InlineSpansBuilder spans(m_text);
+        InlineSpansBuilder spans(m_text, result);
         std::array<int, StyleCount> depth{};
         // The styles of the depths, which change only at delimiter runs.
         InlineStyles active;
@@ -1122,7 +1123,6 @@ private:
                 break;
             }
         }
-        return std::move(spans).spans();
     }
 
     const QStringView m_text;
@@ -1147,7 +1147,9 @@ InlineSpans inlineSpans(QStringView text)
     const qsizetype plainPrefix = plainRunEnd(text, 0);
     if (plainPrefix == text.size())
         return InlineSpansBuilder::plain(text);
-    return InlineParser(text).spans(plainPrefix);
+    InlineSpans spans;
+    InlineParser(text).read(plainPrefix, spans);
+    return spans;
 }
 
 } // namespace Markdown
