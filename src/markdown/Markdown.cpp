@@ -194,7 +194,8 @@ std::optional<ListItem> numberedItem(QStringView rest, int level)
     qsizetype end = 0;
     int digits = 0;
     while (end < rest.size() && digits <= maximumDigits && isNumericAt(rest, end)) {
-        end = Characters::characterEnd(rest, end);
+        // An ASCII digit before another ASCII character is a character of its own.
+        end = isBoundary(rest, end + 1) ? end + 1 : Characters::characterEnd(rest, end);
         ++digits;
     }
     if (digits == 0 || digits > maximumDigits)
