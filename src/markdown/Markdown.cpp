@@ -43,9 +43,9 @@ public:
         return index <= m_index;
     }
 
-    QStringView at(qsizetype index)
+    // A line that has() found.
+    QStringView at(qsizetype index) const
     {
-        has(index);
         Q_ASSERT(index == m_index || index == m_index - 1);
         return index == m_index ? m_current : m_previous;
     }
