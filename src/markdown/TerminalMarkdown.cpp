@@ -752,7 +752,8 @@ private:
     // its escape.
     void writeLine(const Segment *segments, qsizetype count)
     {
-        // The last segment with text, without its trailing spaces; those after it are blank.
+        // The last segment with text, without its trailing spaces, follows those before it;
+        // those after it are blank.
         Segment last{};
         for (; count > 0; --count) {
             last = segments[count - 1];
@@ -760,23 +761,24 @@ private:
             if (last.to > last.from)
                 break;
         }
-        const auto segmentAt = [&](qsizetype k) -> const Segment & { return k + 1 < count ? segments[k] : last; };
+        const qsizetype before = qMax<qsizetype>(count - 1, 0);
         if (!m_styled) {
             // Plain text takes one room for the whole line.
-            qsizetype size = 1;
-            for (qsizetype k = 0; k < count; ++k)
-                size += segmentAt(k).to - segmentAt(k).from;
+            qsizetype size = 1 + last.to - last.from;
+            for (qsizetype k = 0; k < before; ++k)
+                size += segments[k].to - segments[k].from;
             char16_t *out = m_out.grow(size);
-            for (qsizetype k = 0; k < count; ++k) {
-                const Segment &segment = segmentAt(k);
-                out = std::copy_n(segment.text->units() + segment.from, segment.to - segment.from, out);
-            }
+            for (qsizetype k = 0; k < before; ++k)
+                out = std::copy_n(segments[k].text->units() + segments[k].from, segments[k].to - segments[k].from, out);
+            if (last.to > last.from)
+                out = std::copy_n(last.text->units() + last.from, last.to - last.from, out);
             *out = u'\n';
             return;
         }
         int open = -1;
-        for (qsizetype k = 0; k < count; ++k)
-            writeStyled(segmentAt(k), open);
+        for (qsizetype k = 0; k < before; ++k)
+            writeStyled(segments[k], open);
+        writeStyled(last, open);
         closeLook(open);
         m_out.append(u'\n');
     }
