@@ -572,9 +572,7 @@ private:
         while (runEnd < m_text.size() && m_text[runEnd] == u'`')
             ++runEnd;
         const qsizetype length = runEnd - position;
-        if (!m_backticks)
-            m_backticks.emplace(m_text);
-        const qsizetype closer = m_backticks->closer(length, runEnd);
+        const qsizetype closer = closingBackticks(length, runEnd);
         if (closer < 0) {
             appendText(position, length);
             return runEnd;
@@ -590,6 +588,24 @@ private:
         }
         appendPiece(textPiece(codeStart, codeEnd - codeStart, InlineStyle::Code));
         return closer + length;
+    }
+
+    // The start of the first run of exactly `length` backticks at or after `from`, the end of
+    // an opening run. Nearly always that is the next run of backticks, found without listing
+    // them all; the reading up to it is not repeated, as the next run starts after it.
+    qsizetype closingBackticks(qsizetype length, qsizetype from)
+    {
+        const qsizetype next = Characters::find(m_text, u'`', from);
+        if (next < 0)
+            return -1;
+        qsizetype nextEnd = next;
+        while (nextEnd < m_text.size() && m_text[nextEnd] == u'`')
+            ++nextEnd;
+        if (nextEnd - next == length)
+            return next;
+        if (!m_backticks)
+            m_backticks.emplace(m_text);
+        return m_backticks->closer(length, nextEnd);
     }
 
     qsizetype parseDelimiterRun(qsizetype position)
