@@ -194,7 +194,7 @@ std::optional<ListItem> numberedItem(QStringView rest, int level)
     qsizetype end = 0;
     int digits = 0;
     while (end < rest.size() && digits <= maximumDigits && isNumericAt(rest, end)) {
-        // An ASCII digit before another ASCII character is a character of its own.
+        // A digit followed by a boundary, as nearly every one is, is one code unit.
         end = isBoundary(rest, end + 1) ? end + 1 : Characters::characterEnd(rest, end);
         ++digits;
     }

@@ -97,6 +97,7 @@ char16_t visibleUnit(char16_t code)
     return code;
 }
 
+// Whether a code unit is shown as it is, one column wide, or is a line break.
 bool isPlainAscii(char16_t c)
 {
     return (c >= 0x20 && c < 0x7f) || c == u'\n';
