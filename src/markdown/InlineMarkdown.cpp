@@ -1122,8 +1122,11 @@ private:
                 const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] -= run.closes[style];
-                updateActive();
-                append(piece.start, run.length, {});
+                // Most runs are matched whole and show nothing.
+                if (run.length > 0) {
+                    updateActive();
+                    append(piece.start, run.length, {});
+                }
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] += run.opens[style];
                 updateActive();
