@@ -248,13 +248,13 @@ private:
             break;
         case u'#':
             if (std::optional<Heading> found = heading(trimmedLine)) {
-                m_blocks.append(std::move(*found));
+                m_blocks.emplaceBack(std::move(*found));
                 return i + 1;
             }
             break;
         case u'-': case u'*': case u'_':
             if (isRule(trimmedLine)) {
-                m_blocks.append(Rule{});
+                m_blocks.emplaceBack(Rule{});
                 return i + 1;
             }
             break;
@@ -283,7 +283,7 @@ private:
                 break;
             m_parts.append(line);
         }
-        m_blocks.append(Code{trimmed(opening.sliced(fence.size())), joinedParts()});
+        m_blocks.emplaceBack(Code{trimmed(opening.sliced(fence.size())), joinedParts()});
         return m_lines.has(next) ? next + 1 : next;
     }
 
@@ -298,7 +298,7 @@ private:
                 break;
             m_parts.append(trimmed(trimmedLine.sliced(1)));
         }
-        m_blocks.append(Quote{joinedParts()});
+        m_blocks.emplaceBack(Quote{joinedParts()});
         return next;
     }
 
@@ -320,7 +320,7 @@ private:
                 break;
             m_rows.append(tableCells(row));
         }
-        m_blocks.append(Table{tableCells(trimmedLine), exactList(m_rows)});
+        m_blocks.emplaceBack(Table{tableCells(trimmedLine), exactList(m_rows)});
         return next;
     }
 
@@ -351,7 +351,7 @@ private:
             m_parts.append(trimmedLine);
         }
         m_items.last().text = joinedParts();
-        m_blocks.append(List{exactList(m_items)});
+        m_blocks.emplaceBack(List{exactList(m_items)});
         return next;
     }
 
@@ -367,7 +367,7 @@ private:
                 break;
             m_parts.append(nextTrimmed);
         }
-        m_blocks.append(Paragraph{joinedParts()});
+        m_blocks.emplaceBack(Paragraph{joinedParts()});
         return next;
     }
 
