@@ -275,7 +275,7 @@ private:
     // Only the same fence closes a block; without one the code runs to the end of the text.
     qsizetype parseCode(qsizetype i, QStringView opening, QStringView fence)
     {
-        m_parts.clear();
+        empty(m_parts);
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
@@ -290,7 +290,7 @@ private:
     // A doubled ">" loses only its first ">", so nested quotes stay visible in the text.
     qsizetype parseQuote(qsizetype i)
     {
-        m_parts.clear();
+        empty(m_parts);
         qsizetype next = i;
         for (; m_lines.has(next); ++next) {
             const QStringView trimmedLine = trimmed(m_lines.at(next));
@@ -312,7 +312,7 @@ private:
 
     qsizetype parseTable(qsizetype i, QStringView trimmedLine)
     {
-        m_rows.clear();
+        empty(m_rows);
         qsizetype next = i + 2;
         for (; m_lines.has(next); ++next) {
             const QStringView row = trimmed(m_lines.at(next));
@@ -327,7 +327,7 @@ private:
     // An item's text is complete when the next item starts or the list ends.
     qsizetype parseList(qsizetype i, ListItem first)
     {
-        m_items.clear();
+        empty(m_items);
         m_items.append(std::move(first));
         startParts(m_items.last().text);
         qsizetype next = i + 1;
@@ -379,9 +379,18 @@ private:
         return QList<T>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
 
+    // Empties a collecting buffer, which keeps its capacity. The buffer's own clear() goes
+    // through its reallocation, which costs more than dropping the few values a block has.
+    template<typename T, qsizetype Prealloc>
+    static void empty(QVarLengthArray<T, Prealloc> &values)
+    {
+        while (!values.isEmpty())
+            values.removeLast();
+    }
+
     void startParts(QStringView first)
     {
-        m_parts.clear();
+        empty(m_parts);
         m_parts.append(first);
     }
 
