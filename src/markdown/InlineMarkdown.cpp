@@ -469,8 +469,15 @@ public:
             last.text = QStringView(last.text.begin(), last.text.size() + size);
             return;
         }
-        // The characters are not next to each other in the text read (an escape lay between
-        // them): the run gets a copy of its own.
+        joinApart(last, text);
+    }
+
+private:
+    // Joins `text` to the last run when the characters are not next to each other in the text
+    // read (an escape lay between them): the run gets a copy of its own. This is rare, so it
+    // stays out of the way of the common appends.
+    Q_NEVER_INLINE void joinApart(InlineSpan &last, QStringView text)
+    {
         if (m_lastOwnText < 0) {
             m_result.m_ownTexts.append(last.text.toString());
             m_lastOwnText = m_result.m_ownTexts.size() - 1;
@@ -480,7 +487,6 @@ public:
         last.text = own;
     }
 
-private:
     // Most runs lead nowhere, and the runs of one link view the same target: both are decided
     // without comparing characters.
     static bool isSameLink(QStringView a, QStringView b)
