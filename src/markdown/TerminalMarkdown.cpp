@@ -198,7 +198,8 @@ public:
     };
 
     // Characters never join across two calls, so each piece keeps its own looks and widths.
-    void append(QStringView text, Look look)
+    // Every run of every text comes here, most of them plain: inline, that costs no call.
+    Q_ALWAYS_INLINE void append(QStringView text, Look look)
     {
         if (text.isEmpty())
             return;
