@@ -26,6 +26,9 @@ QString textOf(const uint8_t *data, size_t size)
 {
     if (size >= 2 && data[0] == 0xff && data[1] == 0xfe) {
         std::vector<char16_t> units((size - 2) / 2);
+        // An empty vector may have no storage at all, which memcpy must not be given.
+        if (units.empty())
+            return QString();
         std::memcpy(units.data(), data + 2, units.size() * sizeof(char16_t));
         return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
     }

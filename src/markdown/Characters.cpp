@@ -2,8 +2,6 @@
 
 #include <QTextBoundaryFinder>
 
-#include <algorithm>
-
 namespace Characters {
 
 namespace {
@@ -43,23 +41,6 @@ bool isBoundaryNearNonAscii(QStringView text, qsizetype position)
                                attributes, sizeof attributes);
     finder.setPosition(position - start);
     return finder.isAtBoundary();
-}
-
-bool isCharacterAt(QStringView text, qsizetype position, char16_t c)
-{
-    return position < text.size() && text[position] == c && isBoundary(text, position + 1);
-}
-
-bool startsWith(QStringView text, QStringView prefix)
-{
-    // The prefixes are a few ASCII characters: comparing them here beats a library call.
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin())
-        && isBoundary(text, prefix.size());
-}
-
-bool endsWith(QStringView text, char16_t c)
-{
-    return !text.isEmpty() && text.back() == c && isBoundary(text, text.size() - 1);
 }
 
 bool contains(QStringView text, char16_t c)

@@ -5,6 +5,7 @@
 
 #include <qalgorithms.h>
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -38,14 +39,25 @@ inline bool isBoundary(QStringView text, qsizetype position)
 }
 
 // Whether the character at `position` is exactly `c` (ASCII), given that a boundary lies at
-// `position`.
-bool isCharacterAt(QStringView text, qsizetype position, char16_t c);
+// `position`. The parser asks this of nearly every line, so it is inline.
+inline bool isCharacterAt(QStringView text, qsizetype position, char16_t c)
+{
+    return position < text.size() && text[position] == c && isBoundary(text, position + 1);
+}
 
 // Whether `text` starts with the characters of the ASCII string `prefix`.
-bool startsWith(QStringView text, QStringView prefix);
+inline bool startsWith(QStringView text, QStringView prefix)
+{
+    // The prefixes are a few ASCII characters: comparing them here beats a library call.
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin())
+        && isBoundary(text, prefix.size());
+}
 
 // Whether the last character of `text` is exactly `c` (ASCII).
-bool endsWith(QStringView text, char16_t c);
+inline bool endsWith(QStringView text, char16_t c)
+{
+    return !text.isEmpty() && text.back() == c && isBoundary(text, text.size() - 1);
+}
 
 // The first code unit `c` at or after `from`, or -1. Lines are short, so a call must be
 // cheap: this looks at eight (or four) code units at a time, without the setup of the

@@ -429,7 +429,9 @@ private:
 class InlineSpansBuilder
 {
 public:
-    explicit InlineSpansBuilder(QStringView text) : m_text(text) { }
+    // Runs of `text` go into `result`, which is empty: the caller's own, so that nothing is
+    // moved when it is returned.
+    InlineSpansBuilder(QStringView text, InlineSpans &result) : m_text(text), m_result(result) { }
 
     // A text without markup: one run of it as it is, or none for an empty text.
     static InlineSpans plain(QStringView text)
@@ -467,8 +469,15 @@ public:
             last.text = QStringView(last.text.begin(), last.text.size() + size);
             return;
         }
-        // The characters are not next to each other in the text read (an escape lay between
-        // them): the run gets a copy of its own.
+        joinApart(last, text);
+    }
+
+private:
+    // Joins `text` to the last run when the characters are not next to each other in the text
+    // read (an escape lay between them): the run gets a copy of its own. This is rare, so it
+    // stays out of the way of the common appends.
+    Q_NEVER_INLINE void joinApart(InlineSpan &last, QStringView text)
+    {
         if (m_lastOwnText < 0) {
             m_result.m_ownTexts.append(last.text.toString());
             m_lastOwnText = m_result.m_ownTexts.size() - 1;
@@ -478,9 +487,6 @@ public:
         last.text = own;
     }
 
-    InlineSpans spans() && { return std::move(m_result); }
-
-private:
     // Most runs lead nowhere, and the runs of one link view the same target: both are decided
     // without comparing characters.
     static bool isSameLink(QStringView a, QStringView b)
@@ -489,7 +495,7 @@ private:
     }
 
     const QStringView m_text;
-    InlineSpans m_result;
+    InlineSpans &m_result;
     // Which of the held texts the last run views, or -1 when it views the text read.
     qsizetype m_lastOwnText = -1;
 };
@@ -501,8 +507,9 @@ class InlineParser
 public:
     explicit InlineParser(QStringView text) : m_text(text) { }
 
-    // The text's first `plainPrefix` characters are known to hold no markup.
-    InlineSpans spans(qsizetype plainPrefix) &&
+    // Reads into `result`, which is empty, the runs of the text, whose first `plainPrefix`
+    // characters are known to hold no markup.
+    void read(qsizetype plainPrefix, InlineSpans &result) &&
     {
         appendText(0, plainPrefix);
         qsizetype position = plainPrefix;
@@ -510,7 +517,7 @@ public:
             position = parseAt(position);
         flushText();
         processEmphasis(-1);
-        return collectSpans();
+        collectSpans(result);
     }
 
 private:
@@ -571,9 +578,7 @@ private:
         while (runEnd < m_text.size() && m_text[runEnd] == u'`')
             ++runEnd;
         const qsizetype length = runEnd - position;
-        if (!m_backticks)
-            m_backticks.emplace(m_text);
-        const qsizetype closer = m_backticks->closer(length, runEnd);
+        const qsizetype closer = closingBackticks(length, runEnd);
         if (closer < 0) {
             appendText(position, length);
             return runEnd;
@@ -589,6 +594,24 @@ private:
         }
         appendPiece(textPiece(codeStart, codeEnd - codeStart, InlineStyle::Code));
         return closer + length;
+    }
+
+    // The start of the first run of exactly `length` backticks at or after `from`, the end of
+    // an opening run. Nearly always that is the next run of backticks, found without listing
+    // them all; the reading up to it is not repeated, as the next run starts after it.
+    qsizetype closingBackticks(qsizetype length, qsizetype from)
+    {
+        const qsizetype next = Characters::find(m_text, u'`', from);
+        if (next < 0)
+            return -1;
+        qsizetype nextEnd = next;
+        while (nextEnd < m_text.size() && m_text[nextEnd] == u'`')
+            ++nextEnd;
+        if (nextEnd - next == length)
+            return next;
+        if (!m_backticks)
+            m_backticks.emplace(m_text);
+        return m_backticks->closer(length, nextEnd);
     }
 
     qsizetype parseDelimiterRun(qsizetype position)
@@ -1010,6 +1033,9 @@ private:
     // drops them from the list: whatever did not pair stays text.
     void processEmphasis(int bottom)
     {
+        int closer = m_lastDelimiter;
+        if (closer == bottom)
+            return;
         // The lowest opener worth looking at again, per kind, closer length modulo 3 and
         // whether the closer can also open. It keeps the search linear.
         int openersBottom[3][3][2];
@@ -1017,9 +1043,6 @@ private:
             for (auto &byLength : byKind)
                 byLength[0] = byLength[1] = bottom;
 
-        int closer = m_lastDelimiter;
-        if (closer == bottom)
-            return;
         while (closer >= 0 && m_delimiters[closer].previous != bottom)
             closer = m_delimiters[closer].previous;
 
@@ -1074,9 +1097,9 @@ private:
             removeDelimiter(m_lastDelimiter);
     }
 
-    InlineSpans collectSpans() const
+    void collectSpans(InlineSpans &result) const
     {
-        InlineSpansBuilder spans(m_text);
+        InlineSpansBuilder spans(m_text, result);
         std::array<int, StyleCount> depth{};
         // The styles of the depths, which change only at delimiter runs.
         InlineStyles active;
@@ -1105,8 +1128,11 @@ private:
                 const Delimiter &run = m_delimiters[piece.index];
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] -= run.closes[style];
-                updateActive();
-                append(piece.start, run.length, {});
+                // Most runs are matched whole and show nothing.
+                if (run.length > 0) {
+                    updateActive();
+                    append(piece.start, run.length, {});
+                }
                 for (int style = 0; style < StyleCount; ++style)
                     depth[style] += run.opens[style];
                 updateActive();
@@ -1122,7 +1148,6 @@ private:
                 break;
             }
         }
-        return std::move(spans).spans();
     }
 
     const QStringView m_text;
@@ -1147,7 +1172,9 @@ InlineSpans inlineSpans(QStringView text)
     const qsizetype plainPrefix = plainRunEnd(text, 0);
     if (plainPrefix == text.size())
         return InlineSpansBuilder::plain(text);
-    return InlineParser(text).spans(plainPrefix);
+    InlineSpans spans;
+    InlineParser(text).read(plainPrefix, spans);
+    return spans;
 }
 
 } // namespace Markdown

@@ -43,9 +43,9 @@ public:
         return index <= m_index;
     }
 
-    QStringView at(qsizetype index)
+    // A line that has() found.
+    QStringView at(qsizetype index) const
     {
-        has(index);
         Q_ASSERT(index == m_index || index == m_index - 1);
         return index == m_index ? m_current : m_previous;
     }
@@ -86,11 +86,24 @@ QStringView fenceOf(QStringView trimmedLine)
 }
 
 // Whether a trimmed line cannot continue a paragraph or a list item because it is blank or
-// starts a block of its own (a list item is checked by the caller, on the raw line).
+// starts a block of its own (a list item is checked by the caller, on the raw line). Each kind
+// of block starts with its own mark, so the first code unit picks the one test that may pass.
 bool endsRunningText(QStringView trimmedLine)
 {
-    return trimmedLine.isEmpty() || !fenceOf(trimmedLine).isEmpty() || heading(trimmedLine)
-        || isRule(trimmedLine) || Characters::startsWith(trimmedLine, u">");
+    if (trimmedLine.isEmpty())
+        return true;
+    switch (trimmedLine.front().unicode()) {
+    case u'`': case u'~':
+        return !fenceOf(trimmedLine).isEmpty();
+    case u'#':
+        return heading(trimmedLine).has_value();
+    case u'-': case u'*': case u'_':
+        return isRule(trimmedLine);
+    case u'>':
+        return Characters::startsWith(trimmedLine, u">");
+    default:
+        return false;
+    }
 }
 
 // Whether a trimmed line starts with a character that begins no block and no list item: an
@@ -181,7 +194,8 @@ std::optional<ListItem> numberedItem(QStringView rest, int level)
     qsizetype end = 0;
     int digits = 0;
     while (end < rest.size() && digits <= maximumDigits && isNumericAt(rest, end)) {
-        end = Characters::characterEnd(rest, end);
+        // A digit followed by a boundary, as nearly every one is, is one code unit.
+        end = isBoundary(rest, end + 1) ? end + 1 : Characters::characterEnd(rest, end);
         ++digits;
     }
     if (digits == 0 || digits > maximumDigits)
@@ -225,18 +239,32 @@ private:
             return i + 1;
         if (startsPlainly(trimmedLine))
             return startsTable(i, trimmedLine) ? parseTable(i, trimmedLine) : parseParagraph(i, trimmedLine);
-        if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
-            return parseCode(i, trimmedLine, fence);
-        if (std::optional<Heading> found = heading(trimmedLine)) {
-            m_blocks.append(std::move(*found));
-            return i + 1;
+        // Each kind of block starts with its own mark, so the first code unit picks the one
+        // test that may pass before tables and lists.
+        switch (trimmedLine.front().unicode()) {
+        case u'`': case u'~':
+            if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
+                return parseCode(i, trimmedLine, fence);
+            break;
+        case u'#':
+            if (std::optional<Heading> found = heading(trimmedLine)) {
+                m_blocks.emplaceBack(std::move(*found));
+                return i + 1;
+            }
+            break;
+        case u'-': case u'*': case u'_':
+            if (isRule(trimmedLine)) {
+                m_blocks.emplaceBack(Rule{});
+                return i + 1;
+            }
+            break;
+        case u'>':
+            if (Characters::startsWith(trimmedLine, u">"))
+                return parseQuote(i);
+            break;
+        default:
+            break;
         }
-        if (isRule(trimmedLine)) {
-            m_blocks.append(Rule{});
-            return i + 1;
-        }
-        if (Characters::startsWith(trimmedLine, u">"))
-            return parseQuote(i);
         if (startsTable(i, trimmedLine))
             return parseTable(i, trimmedLine);
         if (std::optional<ListItem> item = listItem(line))
@@ -247,7 +275,7 @@ private:
     // Only the same fence closes a block; without one the code runs to the end of the text.
     qsizetype parseCode(qsizetype i, QStringView opening, QStringView fence)
     {
-        m_parts.clear();
+        empty(m_parts);
         qsizetype next = i + 1;
         for (; m_lines.has(next); ++next) {
             const QStringView line = m_lines.at(next);
@@ -255,14 +283,14 @@ private:
                 break;
             m_parts.append(line);
         }
-        m_blocks.append(Code{trimmed(opening.sliced(fence.size())), joinedParts()});
+        m_blocks.emplaceBack(Code{trimmed(opening.sliced(fence.size())), joinedParts()});
         return m_lines.has(next) ? next + 1 : next;
     }
 
     // A doubled ">" loses only its first ">", so nested quotes stay visible in the text.
     qsizetype parseQuote(qsizetype i)
     {
-        m_parts.clear();
+        empty(m_parts);
         qsizetype next = i;
         for (; m_lines.has(next); ++next) {
             const QStringView trimmedLine = trimmed(m_lines.at(next));
@@ -270,7 +298,7 @@ private:
                 break;
             m_parts.append(trimmed(trimmedLine.sliced(1)));
         }
-        m_blocks.append(Quote{joinedParts()});
+        m_blocks.emplaceBack(Quote{joinedParts()});
         return next;
     }
 
@@ -284,7 +312,7 @@ private:
 
     qsizetype parseTable(qsizetype i, QStringView trimmedLine)
     {
-        m_rows.clear();
+        empty(m_rows);
         qsizetype next = i + 2;
         for (; m_lines.has(next); ++next) {
             const QStringView row = trimmed(m_lines.at(next));
@@ -292,14 +320,14 @@ private:
                 break;
             m_rows.append(tableCells(row));
         }
-        m_blocks.append(Table{tableCells(trimmedLine), exactList(m_rows)});
+        m_blocks.emplaceBack(Table{tableCells(trimmedLine), exactList(m_rows)});
         return next;
     }
 
     // An item's text is complete when the next item starts or the list ends.
     qsizetype parseList(qsizetype i, ListItem first)
     {
-        m_items.clear();
+        empty(m_items);
         m_items.append(std::move(first));
         startParts(m_items.last().text);
         qsizetype next = i + 1;
@@ -323,7 +351,7 @@ private:
             m_parts.append(trimmedLine);
         }
         m_items.last().text = joinedParts();
-        m_blocks.append(List{exactList(m_items)});
+        m_blocks.emplaceBack(List{exactList(m_items)});
         return next;
     }
 
@@ -339,7 +367,7 @@ private:
                 break;
             m_parts.append(nextTrimmed);
         }
-        m_blocks.append(Paragraph{joinedParts()});
+        m_blocks.emplaceBack(Paragraph{joinedParts()});
         return next;
     }
 
@@ -351,9 +379,18 @@ private:
         return QList<T>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
 
+    // Empties a collecting buffer, which keeps its capacity. The buffer's own clear() goes
+    // through its reallocation, which costs more than dropping the few values a block has.
+    template<typename T, qsizetype Prealloc>
+    static void empty(QVarLengthArray<T, Prealloc> &values)
+    {
+        while (!values.isEmpty())
+            values.removeLast();
+    }
+
     void startParts(QStringView first)
     {
-        m_parts.clear();
+        empty(m_parts);
         m_parts.append(first);
     }
 

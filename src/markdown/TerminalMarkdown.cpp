@@ -97,33 +97,54 @@ char16_t visibleUnit(char16_t code)
     return code;
 }
 
-// Whether the eight code units at `units` are all printable ASCII or line breaks: shown as they
-// are, one column each but for the line breaks, nearly all of a reply's text.
-bool arePlainAscii(const char16_t *units)
+// Whether a code unit is shown as it is, one column wide, or is a line break.
+bool isPlainAscii(char16_t c)
 {
+    return (c >= 0x20 && c < 0x7f) || c == u'\n';
+}
+
+// Copies the leading code units of `in` that are printable ASCII or line breaks (shown as they
+// are, one column each but for the line breaks: nearly all of a reply's text) and returns how
+// many there were. Eight are tested and copied at a time where the processor can; `to` must
+// have room for `size` code units, of which those after the returned count may be overwritten.
+qsizetype copyPlainAscii(const char16_t *in, qsizetype size, char16_t *to)
+{
+    qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
-    // Signed comparisons: code units from 0x8000 on are negative, so they fail the first.
-    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(0x1f)),
-                                            _mm_cmplt_epi16(chunk, _mm_set1_epi16(0x7f)));
-    const __m128i lineBreak = _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\n'));
-    return _mm_movemask_epi8(_mm_or_si128(printable, lineBreak)) == 0xffff;
-#else
-    return std::all_of(units, units + 8, [](char16_t c) { return (c >= 0x20 && c < 0x7f) || c == u'\n'; });
+    // Copies the eight code units at `at`; a bit of the result is set for each byte of those
+    // that are plain.
+    const auto copyEight = [in, to](qsizetype at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), chunk);
+        // Signed comparisons: code units from 0x8000 on are negative, so they fail the first.
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(0x1f)),
+                                                _mm_cmplt_epi16(chunk, _mm_set1_epi16(0x7f)));
+        const __m128i lineBreak = _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\n'));
+        return uint(_mm_movemask_epi8(_mm_or_si128(printable, lineBreak)));
+    };
+    const auto leadingPlain = [](uint plain) { return qsizetype(qCountTrailingZeroBits(~plain) / 2); };
+    constexpr uint allPlain = 0xffff;
+    for (; i + 8 <= size; i += 8) {
+        if (const uint plain = copyEight(i); plain != allPlain)
+            return i + leadingPlain(plain);
+    }
+    // The last few as the last eight: those before them are plain and get the same values again.
+    if (size >= 8 && i < size)
+        return size - 8 + leadingPlain(copyEight(size - 8));
 #endif
+    for (; i < size && isPlainAscii(in[i]); ++i)
+        to[i] = in[i];
+    return i;
 }
 
 // Text with its control characters made visible; tabs and line breaks are kept.
 void copyVisible(const char16_t *in, qsizetype size, char16_t *to)
 {
-    for (const char16_t *end = in + size; in != end;) {
-        if (end - in >= 8 && arePlainAscii(in)) {
-            to = std::copy_n(in, 8, to);
-            in += 8;
-            continue;
-        }
-        *to++ = *in == u'\t' ? *in : visibleUnit(*in);
-        ++in;
+    for (qsizetype i = 0; i < size; ++i) {
+        i += copyPlainAscii(in + i, size - i, to + i);
+        if (i == size)
+            return;
+        to[i] = in[i] == u'\t' ? in[i] : visibleUnit(in[i]);
     }
 }
 
@@ -177,53 +198,18 @@ public:
     };
 
     // Characters never join across two calls, so each piece keeps its own looks and widths.
-    void append(QStringView text, Look look)
+    // Every run of every text comes here, most of them plain: inline, that costs no call.
+    Q_ALWAYS_INLINE void append(QStringView text, Look look)
     {
         if (text.isEmpty())
             return;
         startRun(look);
         const qsizetype start = m_units.used();
-        const char16_t *in = text.utf16();
         const qsizetype size = text.size();
-        char16_t *out = m_units.grow(size);
-        // Whether a character that is not narrow was met, and whether every such one is one
-        // code unit, so that its width is known without finding its end.
-        bool wide = false;
-        bool alone = true;
-        for (qsizetype i = 0; i < size;) {
-            if (size - i >= 8) {
-                if (arePlainAscii(in + i)) {
-                    out = std::copy_n(in + i, 8, out);
-                    i += 8;
-                    continue;
-                }
-            } else if (size >= 8 && arePlainAscii(in + size - 8)) {
-                // The last few code units, copied as the last eight: those already copied are
-                // plain too, so they were copied as they are and get the same values again.
-                std::copy_n(in + size - 8, 8, out - (8 - (size - i)));
-                out += size - i;
-                break;
-            }
-            const char16_t code = in[i++];
-            if ((code >= 0x20 && code < 0x7f) || code == u'\n') {
-                *out++ = code;
-                continue;
-            }
-            if (code == u'\t') {
-                // The only character that takes more than one code unit once shown.
-                const qsizetype at = out - m_units.data();
-                m_units.grow(tabWidth - 1);
-                out = std::fill_n(m_units.data() + at, tabWidth, u' ');
-                continue;
-            }
-            const char16_t shown = visibleUnit(code);
-            *out++ = shown;
-            const bool single = standsAlone(shown);
-            alone = alone && single;
-            wide = wide || !single || widthOf(QStringView(&shown, 1)) != 1;
-        }
-        if (wide || !m_narrow)
-            measure(start, alone);
+        const qsizetype plain = copyPlainAscii(text.utf16(), size, m_units.grow(size));
+        // Nearly every piece is plain ASCII going into narrow text: then it is copied already.
+        if (plain < size || !m_narrow)
+            appendShown(text, plain, start);
     }
 
     // `count` times a character that stands alone.
@@ -308,6 +294,40 @@ public:
 
 private:
     static constexpr qint8 insideCharacter = -1;
+
+    // The rest of `text` from `from` on, whose first `from` code units were copied to `start`:
+    // tabs take the room of their spaces, control characters become their symbols, and the
+    // widths are stored where a character is not narrow.
+    void appendShown(QStringView text, qsizetype from, qsizetype start)
+    {
+        const char16_t *in = text.utf16();
+        const qsizetype size = text.size();
+        char16_t *out = m_units.data() + start + from;
+        // Whether a character that is not narrow was met, and whether every such one is one
+        // code unit, so that its width is known without finding its end.
+        bool wide = false;
+        bool alone = true;
+        for (qsizetype i = from; i < size;) {
+            const char16_t code = in[i++];
+            if (code == u'\t') {
+                // The only character that takes more than one code unit once shown.
+                const qsizetype at = out - m_units.data();
+                m_units.grow(tabWidth - 1);
+                out = std::fill_n(m_units.data() + at, tabWidth, u' ');
+            } else {
+                const char16_t shown = visibleUnit(code);
+                *out++ = shown;
+                const bool single = standsAlone(shown);
+                alone = alone && single;
+                wide = wide || !single || widthOf(QStringView(&shown, 1)) != 1;
+            }
+            const qsizetype plain = copyPlainAscii(in + i, size - i, out);
+            i += plain;
+            out += plain;
+        }
+        if (wide || !m_narrow)
+            measure(start, alone);
+    }
 
     void startRun(Look look)
     {
@@ -734,7 +754,8 @@ private:
     // its escape.
     void writeLine(const Segment *segments, qsizetype count)
     {
-        // The last segment with text, without its trailing spaces; those after it are blank.
+        // The last segment with text, without its trailing spaces, follows those before it;
+        // those after it are blank.
         Segment last{};
         for (; count > 0; --count) {
             last = segments[count - 1];
@@ -742,23 +763,24 @@ private:
             if (last.to > last.from)
                 break;
         }
-        const auto segmentAt = [&](qsizetype k) -> const Segment & { return k + 1 < count ? segments[k] : last; };
+        const qsizetype before = qMax<qsizetype>(count - 1, 0);
         if (!m_styled) {
             // Plain text takes one room for the whole line.
-            qsizetype size = 1;
-            for (qsizetype k = 0; k < count; ++k)
-                size += segmentAt(k).to - segmentAt(k).from;
+            qsizetype size = 1 + last.to - last.from;
+            for (qsizetype k = 0; k < before; ++k)
+                size += segments[k].to - segments[k].from;
             char16_t *out = m_out.grow(size);
-            for (qsizetype k = 0; k < count; ++k) {
-                const Segment &segment = segmentAt(k);
-                out = std::copy_n(segment.text->units() + segment.from, segment.to - segment.from, out);
-            }
+            for (qsizetype k = 0; k < before; ++k)
+                out = std::copy_n(segments[k].text->units() + segments[k].from, segments[k].to - segments[k].from, out);
+            if (last.to > last.from)
+                out = std::copy_n(last.text->units() + last.from, last.to - last.from, out);
             *out = u'\n';
             return;
         }
         int open = -1;
-        for (qsizetype k = 0; k < count; ++k)
-            writeStyled(segmentAt(k), open);
+        for (qsizetype k = 0; k < before; ++k)
+            writeStyled(segments[k], open);
+        writeStyled(last, open);
         closeLook(open);
         m_out.append(u'\n');
     }

@@ -90,6 +90,13 @@ private slots:
         QTest::newRow("code span hides markup") << u"`a*b*c` d"_s << QList{text(u"a*b*c"_s, code), text(u" d"_s)};
         QTest::newRow("code span with a backtick") << u"`` a`b ``"_s << QList{text(u"a`b"_s, code)};
         QTest::newRow("unclosed backticks") << u"``a`"_s << QList{text(u"``a`"_s)};
+        QTest::newRow("code span closed past a longer run") << u"`a``b` c"_s
+                                                            << QList{text(u"a``b"_s, code), text(u" c"_s)};
+        QTest::newRow("code span closed past a shorter run") << u"``a`b`` c"_s
+                                                             << QList{text(u"a`b"_s, code), text(u" c"_s)};
+        QTest::newRow("runs that close nothing, then a span") << u"``a```b `c`"_s
+                                                              << QList{text(u"``a```b "_s), text(u"c"_s, code)};
+        QTest::newRow("opener with no backtick after it") << u"a ` b"_s << QList{text(u"a ` b"_s)};
         QTest::newRow("strong emphasis") << u"***both***"_s << QList{text(u"both"_s, strong | emphasis)};
         QTest::newRow("nested") << u"*a **b** c*"_s
                                 << QList{text(u"a "_s, emphasis), text(u"b"_s, emphasis | strong), text(u" c"_s, emphasis)};

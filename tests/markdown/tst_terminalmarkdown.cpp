@@ -251,6 +251,39 @@ private slots:
         QCOMPARE(renderMarkdownForTerminal(markdown, styled, width), shown);
     }
 
+    // Plain ASCII is copied in runs; a character that is shown otherwise (a tab, a control
+    // character, a letter outside ASCII, a wide character) must come out the same wherever
+    // it falls among the runs, at the start, inside, or in the last few code units.
+    void showsACharacterAtEveryOffsetOfARun_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("inText");
+        QTest::addColumn<QString>("inCode");
+
+        QTest::newRow("tab") << u"\t"_s << u"    "_s << u"\t"_s;
+        QTest::newRow("control character") << u"\x01"_s << u"\u2401"_s << u"\u2401"_s;
+        QTest::newRow("delete") << u"\x7f"_s << u"\u2421"_s << u"\u2421"_s;
+        QTest::newRow("accented letter") << u"\u00E9"_s << u"\u00E9"_s << u"\u00E9"_s;
+        QTest::newRow("wide character") << u"\u65E5"_s << u"\u65E5"_s << u"\u65E5"_s;
+    }
+
+    void showsACharacterAtEveryOffsetOfARun()
+    {
+        QFETCH(QString, character);
+        QFETCH(QString, inText);
+        QFETCH(QString, inCode);
+        for (const int length : {1, 7, 8, 9, 15, 16, 17, 24, 33}) {
+            for (int at = 0; at < length; ++at) {
+                const QString before = u"x "_s + QString(at, u'a');
+                const QString after = QString(length - at - 1, u'b') + u" y"_s;
+                const QString text = before + character + after;
+                QCOMPARE(renderMarkdownForTerminal(text, false, 0), before + inText + after + u'\n');
+                const QStringList code = renderMarkdownForTerminal(u"```\n"_s + text + u"\n```"_s, false, 0).split(u'\n');
+                QCOMPARE(code.value(1), before + inCode + after);
+            }
+        }
+    }
+
     void codeIsVerbatim()
     {
         const QString code = u"```\n    indented *not emphasis*\n\ttab\n"_s + QString(100, u'x') + u"\n```"_s;
