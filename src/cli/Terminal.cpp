@@ -21,20 +21,13 @@ void onInterrupt(int)
     [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
 }
 
-void writeTo(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-// `show` prints megabytes: the line feed goes into the encoded bytes, which have room for it,
-// instead of into a copy of the text.
-void writeLine(FILE *stream, const QString &text)
+// Writes the text, then the ending. `show` prints megabytes: its line feed goes into the
+// encoded bytes, which have room for it, instead of into a copy of the text.
+void writeTo(FILE *stream, QStringView text, QByteArrayView ending = {})
 {
     QByteArray bytes;
     appendUtf8(bytes, text);
-    bytes += '\n';
+    bytes += ending;
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
@@ -58,13 +51,13 @@ int Terminal::width() const
 void Terminal::print(const QString &text)
 {
     clearStatus();
-    writeLine(stdout, text);
+    writeTo(stdout, text, "\n");
 }
 
 void Terminal::printError(const QString &text)
 {
     clearStatus();
-    writeLine(stderr, text);
+    writeTo(stderr, text, "\n");
 }
 
 void Terminal::setStatus(const QString &text)

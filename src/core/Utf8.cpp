@@ -1,10 +1,16 @@
 #include "core/Utf8.h"
 
-#include <emmintrin.h>
-
 #include <cstring>
+#include <tuple>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
+
+#ifdef __SSE2__
 
 // How many of the sixteen code units at in are ASCII before the first that is not; 16 when all
 // are. Their bytes are stored at out either way: sixteen bytes, of which only those counted are
@@ -27,6 +33,7 @@ bool eightAre(const char16_t *in, char16_t c)
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
     return _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(short(c)))) == 0xffff;
 }
+#endif
 
 // Writes the character at in, and any copies of it that follow, to out. Returns where each
 // stopped. Code units that are no character (a lone surrogate) become '?'.
@@ -58,6 +65,7 @@ std::pair<const char16_t *, char *> encodeRun(const char16_t *in, const char16_t
     }
     std::memcpy(out, encoded, 4);
     out += size;
+#ifdef __SSE2__
     if (end - in >= 8 && eightAre(in, c)) {
         char eight[8 * 3 + 1];
         for (int i = 0; i < 8; ++i)
@@ -68,6 +76,7 @@ std::pair<const char16_t *, char *> encodeRun(const char16_t *in, const char16_t
             in += 8;
         } while (end - in >= 8 && eightAre(in, c));
     }
+#endif
     for (; in != end && *in == c; ++in, out += size)
         std::memcpy(out, encoded, 4);
     return {in, out};
@@ -85,13 +94,16 @@ void appendUtf8(QByteArray &bytes, QStringView text)
     const char16_t *const end = in + text.size();
     char *out = bytes.data() + start;
     while (in != end) {
+#ifdef __SSE2__
         if (end - in >= 16) {
             const int ascii = storeAscii(in, out);
             in += ascii;
             out += ascii;
             if (ascii == 16)
                 continue;
-        } else if (*in < 0x80) {
+        }
+#endif
+        if (*in < 0x80) {
             *out++ = char(*in++);
             continue;
         }
