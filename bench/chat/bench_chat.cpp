@@ -71,7 +71,7 @@ QString sentence(int i)
 {
     return u"Message %1: here is a paragraph of ordinary reply text, with **Markdown**, a list\n"
            "- one\n- two\nand a line with \"quotes\", émoji 🙂 and a path C:\\temp to escape. "_s.arg(i)
-        .repeated(2);
+               .repeated(2);
 }
 
 Message finishedReply(const QString &text)

@@ -70,14 +70,9 @@ QByteArray responseDocument(int base64Length)
     QRandomGenerator random(14);
     for (char &c : base64)
         c = alphabet[random.bounded(64)];
-    const QJsonObject image{{"type"_L1, "image_generation_call"_L1}, {"id"_L1, "ig_123"_L1}, {"status"_L1, "completed"_L1},
-                            {"result"_L1, QString::fromLatin1(base64)}, {"revised_prompt"_L1, "A small house by a lake at dawn"_L1}};
-    const QJsonObject message{{"type"_L1, "message"_L1}, {"role"_L1, "assistant"_L1},
-                              {"content"_L1, QJsonArray{QJsonObject{{"type"_L1, "output_text"_L1},
-                                                                    {"text"_L1, "Here is your house: https://example.test/a/b"_L1}}}}};
-    const QJsonObject response{{"id"_L1, "resp_123"_L1}, {"object"_L1, "response"_L1}, {"status"_L1, "completed"_L1},
-                               {"model"_L1, "gpt-5.2"_L1}, {"output"_L1, QJsonArray{image, message}},
-                               {"usage"_L1, QJsonObject{{"input_tokens"_L1, 120}, {"output_tokens"_L1, 900}}}};
+    const QJsonObject image{{"type"_L1, "image_generation_call"_L1}, {"id"_L1, "ig_123"_L1}, {"status"_L1, "completed"_L1}, {"result"_L1, QString::fromLatin1(base64)}, {"revised_prompt"_L1, "A small house by a lake at dawn"_L1}};
+    const QJsonObject message{{"type"_L1, "message"_L1}, {"role"_L1, "assistant"_L1}, {"content"_L1, QJsonArray{QJsonObject{{"type"_L1, "output_text"_L1}, {"text"_L1, "Here is your house: https://example.test/a/b"_L1}}}}};
+    const QJsonObject response{{"id"_L1, "resp_123"_L1}, {"object"_L1, "response"_L1}, {"status"_L1, "completed"_L1}, {"model"_L1, "gpt-5.2"_L1}, {"output"_L1, QJsonArray{image, message}}, {"usage"_L1, QJsonObject{{"input_tokens"_L1, 120}, {"output_tokens"_L1, 900}}}};
     return QJsonDocument(response).toJson(QJsonDocument::Compact);
 }
 

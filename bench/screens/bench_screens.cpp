@@ -7,10 +7,10 @@
 //   bench-screens --side chat|plain     one process: prints its figures (what the runs time)
 //   bench-screens --side write          writes the conversation into $XDG_DATA_HOME
 
-#include "ScreenModules.h"
 #include "app/TovanirChatApp.h"
-#include "common/StoreSingletons.h"
 #include "core/JsonWriter.h"
+#include "screens/ScreenModules.h"
+#include "screens/common/StoreSingletons.h"
 #include "storage/DataDirectory.h"
 #include "storage/Message.h"
 

@@ -4,7 +4,7 @@
 #include "chat/ChatStore.h"
 #include "miniapps/MiniAppStore.h"
 #include "miniapps/RunStore.h"
-#include "storage/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QObject>
 

@@ -2,16 +2,7 @@
 
 #include "core/Task.h"
 
-#include <QDateTime>
-#include <QLocale>
-
 using namespace Qt::StringLiterals;
-
-QString currentDateText()
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(QDateTime::currentDateTime(), u"dddd, d MMMM yyyy"_s);
-}
 
 QString chatSystemPrompt()
 {

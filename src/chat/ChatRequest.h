@@ -5,9 +5,6 @@
 
 #include <QCoroTask>
 
-// Today's date as "Tuesday, 15 December 2026", in English whatever the device language.
-QString currentDateText();
-
 // The chat's system prompt, with the current date.
 QString chatSystemPrompt();
 

@@ -3,9 +3,9 @@
 #include "chat/ChatRequest.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
-#include "openai/ReplyEngine.h"
+#include "replies/ReplyEngine.h"
+#include "settings/SettingsStore.h"
 #include "storage/DataDirectory.h"
-#include "storage/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,8 +78,7 @@ void ChatStore::beginReply()
     const OpenAIClient client = this->client();
     const QString textModel = m_settings->textModel();
     const QString imageModel = m_settings->imageModel();
-    startTask(reply.id, [this, history = std::move(history), client, textModel, imageModel,
-                         id = reply.id](CancelToken token) -> QCoro::Task<> {
+    startTask(reply.id, [this, history = std::move(history), client, textModel, imageModel, id = reply.id](CancelToken token) -> QCoro::Task<> {
         QByteArray body = co_await buildChatRequestBody(history, textModel, imageModel);
         co_await ReplyEngine::startReply(std::move(body), client, this, id, token);
     });

@@ -2,7 +2,7 @@
 
 #include "core/Task.h"
 #include "openai/OpenAIClient.h"
-#include "openai/ReplyHost.h"
+#include "replies/ReplyHost.h"
 #include "storage/Message.h"
 #include "storage/StoredDocument.h"
 

@@ -31,7 +31,10 @@ struct CommandContext
 // on the service (the stores resume those as the documents load, and poll or cancel them with
 // the key). The others start without asking the key store; keys from the environment are
 // still taken for them.
-enum class KeyUse { None, Needed };
+enum class KeyUse {
+    None,
+    Needed
+};
 
 // One sub-command of `tovanir`: its words ("apps run"), a one-line usage, its body, which gets
 // the arguments after the words and returns the exit status, and whether it uses the keys.

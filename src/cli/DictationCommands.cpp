@@ -4,7 +4,7 @@
 #include "dictation/Dictation.h"
 #include "dictation/GroqClient.h"
 #include "dictation/SystemMicrophone.h"
-#include "storage/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>

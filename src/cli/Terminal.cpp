@@ -108,7 +108,8 @@ void Terminal::catchInterrupts()
         [[maybe_unused]] const auto read = ::read(interruptPipe[0], &byte, 1);
         emit interrupted();
     });
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

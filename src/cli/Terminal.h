@@ -19,8 +19,8 @@ public:
     bool errorIsTerminal() const { return m_stderrTty; }
     int width() const;
 
-    void print(const QString &text);       // stdout, with a line feed
-    void printError(const QString &text);  // stderr, with a line feed
+    void print(const QString &text);      // stdout, with a line feed
+    void printError(const QString &text); // stderr, with a line feed
     // Rewrites the one live line on stderr (only when stderr is a terminal).
     void setStatus(const QString &text);
     void clearStatus();

@@ -3,7 +3,7 @@
 #include "cli/Terminal.h"
 #include "core/FreshMemory.h"
 #include "core/Task.h"
-#include "openai/ReplyEngine.h"
+#include "replies/ReplyEngine.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -84,7 +84,8 @@ int main(int argc, char **argv)
             terminal.printError(u"tovanir: unknown command \u201c%1\u201d."_s.arg(arguments.join(u' ')));
         printUsage(terminal);
         return arguments.isEmpty() || arguments.first() == "help"_L1 || arguments.first() == "--help"_L1
-            ? ExitStatus::done : ExitStatus::usage;
+            ? ExitStatus::done
+            : ExitStatus::usage;
     }
     try {
         TovanirChatApp app;

@@ -36,7 +36,15 @@ public:
 
     // The kind of the next value, judged by its first character: Invalid at the end of the
     // input or before a character no value starts with.
-    enum class Kind { Object, Array, String, Number, Boolean, Null, Invalid };
+    enum class Kind {
+        Object,
+        Array,
+        String,
+        Number,
+        Boolean,
+        Null,
+        Invalid
+    };
     Kind nextKind();
 
     bool beginObject();

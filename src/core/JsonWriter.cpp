@@ -56,7 +56,7 @@ constexpr std::array<char, 8192> base64Pairs = [] {
 // each 12-byte half is spread to four 6-bit indices per 3 bytes, and each index is moved into
 // its character range by one table lookup on its range. Leaves the last 27 bytes or fewer.
 __attribute__((target("avx2"))) const unsigned char *writeBase64Blocks(char *&out, const unsigned char *in,
-                                                                        const unsigned char *end)
+                                                                       const unsigned char *end)
 {
     const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,
                                             1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);

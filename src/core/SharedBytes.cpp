@@ -30,7 +30,8 @@ std::optional<SharedBytes> SharedBytes::openFile(const QString &path, QString *e
         return std::nullopt;
     }
     auto file = std::make_shared<const OpenFile>(descriptor);
-    struct stat status{};
+    struct stat status
+    {};
     if (::fstat(descriptor, &status) != 0) {
         if (error)
             *error = qt_error_string(errno);

@@ -1,8 +1,8 @@
 #include "dictation/Dictation.h"
 
 #include "dictation/GroqClient.h"
+#include "dictation/MicrophoneError.h"
 #include "openai/APIError.h"
-#include "platform/MicrophoneError.h"
 
 #include <QFile>
 #include <QLocale>

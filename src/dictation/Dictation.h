@@ -26,7 +26,12 @@ class Dictation : public QObject
     Q_PROPERTY(QList<double> levels READ levels NOTIFY levelsChanged)
 
 public:
-    enum class Phase { Idle, Starting, Recording, Transcribing };
+    enum class Phase {
+        Idle,
+        Starting,
+        Recording,
+        Transcribing
+    };
     Q_ENUM(Phase)
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;

@@ -1,7 +1,6 @@
 #include "dictation/GroqClient.h"
 
 #include "openai/HttpTransport.h"
-#include "storage/SettingsStore.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -69,7 +68,7 @@ QCoro::Task<QString> GroqClient::transcribe(QString fileURL, QString language, C
     const QByteArray boundary = "Boundary-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
 
     HttpRequest request;
-    request.url = QUrl(SettingsStore::groqBaseURL() + u"/openai/v1/audio/transcriptions"_s);
+    request.url = QUrl(baseURL() + u"/openai/v1/audio/transcriptions"_s);
     request.method = "POST";
     request.idleLimit = requestTimeout;
     request.headers.emplaceBack("Authorization", "Bearer " + m_apiKey.toUtf8());
@@ -78,6 +77,14 @@ QCoro::Task<QString> GroqClient::transcribe(QString fileURL, QString language, C
 
     const QByteArray answer = co_await perform(std::move(request), APIError::Service::Groq, std::move(token));
     co_return transcriptFromAnswer(answer);
+}
+
+QString GroqClient::baseURL()
+{
+    QString base = qEnvironmentVariable("GROQ_BASE_URL", u"https://api.groq.com"_s);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
 }
 
 QByteArray GroqClient::multipartBody(const QByteArray &boundary, const QByteArray &audio,

@@ -31,6 +31,9 @@ public:
     // Cancelled. The file is left in place.
     QCoro::Task<QString> transcribe(QString fileURL, QString language, CancelToken token = {}) const;
 
+    // The Groq API's address: GROQ_BASE_URL when set, else "https://api.groq.com".
+    static QString baseURL();
+
     // The multipart/form-data body for one file and language, delimited by the boundary.
     static QByteArray multipartBody(const QByteArray &boundary, const QByteArray &audio,
                                     const QString &language);

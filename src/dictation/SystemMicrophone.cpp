@@ -1,7 +1,7 @@
 #include "dictation/SystemMicrophone.h"
 
 #include "core/Plugins.h"
-#include "platform/MicrophoneError.h"
+#include "dictation/MicrophoneError.h"
 
 using namespace Qt::StringLiterals;
 

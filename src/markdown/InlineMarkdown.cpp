@@ -2,10 +2,10 @@
 
 #include "markdown/Characters.h"
 
-#include <qalgorithms.h>
 #include <QHash>
 #include <QUrl>
 #include <QVarLengthArray>
+#include <qalgorithms.h>
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,12 @@ namespace Markdown {
 
 namespace {
 
-enum StyleIndex { StrongIndex, EmphasisIndex, StrikethroughIndex, StyleCount };
+enum StyleIndex {
+    StrongIndex,
+    EmphasisIndex,
+    StrikethroughIndex,
+    StyleCount
+};
 
 constexpr std::array<InlineStyle, StyleCount> styleOfIndex = {
     InlineStyle::Strong, InlineStyle::Emphasis, InlineStyle::Strikethrough};
@@ -34,7 +39,12 @@ constexpr std::array<InlineStyle, StyleCount> styleOfIndex = {
 // a destination that never closes is scanned.
 constexpr int maximumParenthesisDepth = 32;
 
-enum class PieceKind { Text, Delimiter, LinkStart, LinkEnd };
+enum class PieceKind {
+    Text,
+    Delimiter,
+    LinkStart,
+    LinkEnd
+};
 
 // Pieces refer to the text by position: every character shown is one of the input's, so no
 // piece owns a string and the list of pieces grows by plain copies.
@@ -301,7 +311,8 @@ bool isPlainWebAddress(QStringView address)
 {
     constexpr qsizetype maximumLabelLength = 63;
     constexpr qsizetype maximumHostLength = 253;
-    const qsizetype hostStart = address.startsWith(u"https://") ? 8 : address.startsWith(u"http://") ? 7 : 0;
+    const qsizetype hostStart = address.startsWith(u"https://") ? 8 : address.startsWith(u"http://") ? 7
+                                                                                                     : 0;
     if (hostStart == 0)
         return false;
     qsizetype i = hostStart;
@@ -431,7 +442,7 @@ class InlineSpansBuilder
 public:
     // Runs of `text` go into `result`, which is empty: the caller's own, so that nothing is
     // moved when it is returned.
-    InlineSpansBuilder(QStringView text, InlineSpans &result) : m_text(text), m_result(result) { }
+    InlineSpansBuilder(QStringView text, InlineSpans &result) : m_text(text), m_result(result) {}
 
     // A text without markup: one run of it as it is, or none for an empty text.
     static InlineSpans plain(QStringView text)
@@ -505,7 +516,7 @@ namespace {
 class InlineParser
 {
 public:
-    explicit InlineParser(QStringView text) : m_text(text) { }
+    explicit InlineParser(QStringView text) : m_text(text) {}
 
     // Reads into `result`, which is empty, the runs of the text, whose first `plainPrefix`
     // characters are known to hold no markup.
@@ -528,7 +539,9 @@ private:
             return parseBackslash(position);
         case u'`':
             return parseCodeSpan(position);
-        case u'*': case u'_': case u'~':
+        case u'*':
+        case u'_':
+        case u'~':
             return parseDelimiterRun(position);
         case u'[':
             return openBracket(position, 1);
@@ -540,7 +553,8 @@ private:
             return closeBracket(position);
         case u'<':
             return parseAngleAutolink(position);
-        case u'h': case u'w':
+        case u'h':
+        case u'w':
             return parseBareAutolink(position);
         default:
             break;
@@ -1026,7 +1040,8 @@ private:
 
     static int kindIndex(char16_t delimiter)
     {
-        return delimiter == u'*' ? 0 : delimiter == u'_' ? 1 : 2;
+        return delimiter == u'*' ? 0 : delimiter == u'_' ? 1
+                                                         : 2;
     }
 
     // Pairs the delimiter runs after `bottom` (a delimiter, or -1 for all of them), then

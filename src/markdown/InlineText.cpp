@@ -23,7 +23,12 @@ void appendEscaped(QString &html, QStringView text)
 
 void appendSpan(QString &html, const InlineSpan &span)
 {
-    struct Tag { InlineStyle style; QStringView open; QStringView close; };
+    struct Tag
+    {
+        InlineStyle style;
+        QStringView open;
+        QStringView close;
+    };
     static constexpr Tag tags[] = {
         {InlineStyle::Strong, u"<b>", u"</b>"},
         {InlineStyle::Emphasis, u"<i>", u"</i>"},

@@ -93,11 +93,14 @@ bool endsRunningText(QStringView trimmedLine)
     if (trimmedLine.isEmpty())
         return true;
     switch (trimmedLine.front().unicode()) {
-    case u'`': case u'~':
+    case u'`':
+    case u'~':
         return !fenceOf(trimmedLine).isEmpty();
     case u'#':
         return heading(trimmedLine).has_value();
-    case u'-': case u'*': case u'_':
+    case u'-':
+    case u'*':
+    case u'_':
         return isRule(trimmedLine);
     case u'>':
         return Characters::startsWith(trimmedLine, u">");
@@ -118,7 +121,14 @@ bool startsPlainly(QStringView trimmedLine)
     if (c <= u' ' || c >= 0x80 || (c >= u'0' && c <= u'9'))
         return false;
     switch (c) {
-    case u'`': case u'~': case u'#': case u'-': case u'*': case u'_': case u'>': case u'+':
+    case u'`':
+    case u'~':
+    case u'#':
+    case u'-':
+    case u'*':
+    case u'_':
+    case u'>':
+    case u'+':
         return false;
     default:
         return true;
@@ -242,7 +252,8 @@ private:
         // Each kind of block starts with its own mark, so the first code unit picks the one
         // test that may pass before tables and lists.
         switch (trimmedLine.front().unicode()) {
-        case u'`': case u'~':
+        case u'`':
+        case u'~':
             if (const QStringView fence = fenceOf(trimmedLine); !fence.isEmpty())
                 return parseCode(i, trimmedLine, fence);
             break;
@@ -252,7 +263,9 @@ private:
                 return i + 1;
             }
             break;
-        case u'-': case u'*': case u'_':
+        case u'-':
+        case u'*':
+        case u'_':
             if (isRule(trimmedLine)) {
                 m_blocks.emplaceBack(Rule{});
                 return i + 1;
@@ -373,7 +386,7 @@ private:
 
     // A list of the collected values in one allocation of the exact size; the collecting
     // buffer keeps its capacity for the next block.
-    template<typename T, qsizetype Prealloc>
+    template <typename T, qsizetype Prealloc>
     static QList<T> exactList(QVarLengthArray<T, Prealloc> &values)
     {
         return QList<T>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
@@ -381,7 +394,7 @@ private:
 
     // Empties a collecting buffer, which keeps its capacity. The buffer's own clear() goes
     // through its reallocation, which costs more than dropping the few values a block has.
-    template<typename T, qsizetype Prealloc>
+    template <typename T, qsizetype Prealloc>
     static void empty(QVarLengthArray<T, Prealloc> &values)
     {
         while (!values.isEmpty())

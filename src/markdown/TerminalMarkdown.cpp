@@ -51,7 +51,7 @@ Look lookOf(InlineStyles styles, bool link = false)
 // Storage written through pointers, grown in doublings: its size is the room made, and `used`
 // how much of it holds values. Text is laid out in thousands of short pieces, and resizing a
 // container for each of them is a call that costs more than the copy.
-template<typename T, qsizetype Prealloc>
+template <typename T, qsizetype Prealloc>
 class Room
 {
 public:
@@ -402,7 +402,7 @@ bool textShowsTarget(QStringView text, QStringView target)
 // broken at spaces (which are dropped there) and, for a word longer than a line, between
 // characters. The text's own line breaks are kept. With `available` 0 or less only the text's
 // own line breaks count. Trailing spaces are not part of a line.
-template<typename LineFunction>
+template <typename LineFunction>
 void forEachWrappedLineOfWide(const StyledText &text, int available, LineFunction line)
 {
     // The line being filled is text[lineStart, lineEnd): tokens are taken in order, so a
@@ -467,7 +467,7 @@ void forEachWrappedLineOfWide(const StyledText &text, int available, LineFunctio
 
 // The same lines for narrow text, where a line's width is its length: the break is found from
 // the code unit where the width runs out, reading only the word or spaces around it.
-template<typename LineFunction>
+template <typename LineFunction>
 void forEachWrappedLineOfNarrow(const StyledText &text, int available, LineFunction line)
 {
     const char16_t *units = text.units();
@@ -508,7 +508,7 @@ void forEachWrappedLineOfNarrow(const StyledText &text, int available, LineFunct
     }
 }
 
-template<typename LineFunction>
+template <typename LineFunction>
 void forEachWrappedLine(const StyledText &text, int available, LineFunction line)
 {
     if (text.isNarrow())
@@ -522,7 +522,7 @@ void forEachWrappedLine(const StyledText &text, int available, LineFunction line
 class Output
 {
 public:
-    explicit Output(qsizetype expected) : m_text(expected, Qt::Uninitialized) { }
+    explicit Output(qsizetype expected) : m_text(expected, Qt::Uninitialized) {}
 
     bool isEmpty() const { return m_used == 0; }
 

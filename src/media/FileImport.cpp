@@ -73,9 +73,9 @@ namespace {
 const QSet<QString> &textExtensions()
 {
     static const QSet<QString> extensions{
-        u"txt"_s, u"md"_s,  u"markdown"_s, u"csv"_s, u"tsv"_s, u"json"_s, u"xml"_s,
-        u"yaml"_s, u"yml"_s, u"html"_s,    u"htm"_s, u"css"_s, u"js"_s,   u"ts"_s,
-        u"py"_s,  u"sql"_s, u"log"_s,      u"srt"_s, u"vtt"_s};
+        u"txt"_s, u"md"_s, u"markdown"_s, u"csv"_s, u"tsv"_s, u"json"_s, u"xml"_s,
+        u"yaml"_s, u"yml"_s, u"html"_s, u"htm"_s, u"css"_s, u"js"_s, u"ts"_s,
+        u"py"_s, u"sql"_s, u"log"_s, u"srt"_s, u"vtt"_s};
     return extensions;
 }
 

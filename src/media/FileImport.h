@@ -30,7 +30,10 @@ size_t qHash(const PickedFile &file, size_t seed = 0) noexcept;
 class FileReadingError : public std::exception
 {
 public:
-    enum class Kind { TooLarge, Unreadable };
+    enum class Kind {
+        TooLarge,
+        Unreadable
+    };
 
     explicit FileReadingError(Kind kind) : kind(kind) {}
 

@@ -43,7 +43,7 @@ bool isHeifImage(const QByteArray &bytes)
 {
     return libheifReady()
         && heif_check_filetype(reinterpret_cast<const uint8_t *>(bytes.constData()), int(qMin(bytes.size(), qsizetype(64))))
-               == heif_filetype_yes_supported;
+        == heif_filetype_yes_supported;
 }
 
 std::optional<QImage> decodeHeifImage(const QByteArray &bytes)
@@ -64,7 +64,8 @@ std::optional<QImage> decodeHeifImage(const QByteArray &bytes)
     heif_image *decoded = nullptr;
     // Without options libheif applies the recorded rotation and mirroring.
     if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr).code
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
+            .code
         != heif_error_Ok)
         return std::nullopt;
     Image image(decoded);
@@ -76,8 +77,9 @@ std::optional<QImage> decodeHeifImage(const QByteArray &bytes)
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
     // The QImage takes over libheif's pixels rather than copying them: a camera photo is large.
-    QImage result(pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
-                  [](void *owned) { heif_image_release(static_cast<heif_image *>(owned)); }, image.get());
+    QImage result(
+        pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
+        [](void *owned) { heif_image_release(static_cast<heif_image *>(owned)); }, image.get());
     if (result.isNull())
         return std::nullopt;
     image.release();

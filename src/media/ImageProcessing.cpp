@@ -131,8 +131,8 @@ bool hasTransparency(const QImage &image)
     // Alpha is judged at 8 bits, as drawn into an ARGB bitmap; both 32-bit ARGB formats
     // already hold it in each pixel's top byte.
     const QImage argb = image.format() == QImage::Format_ARGB32
-                            ? image
-                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Without pixels to look at, keeping the alpha channel is the choice that loses nothing.
     if (argb.isNull())
         return true;

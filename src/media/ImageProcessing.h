@@ -15,7 +15,9 @@
 class ImageError : public std::exception
 {
 public:
-    enum class Kind { Unreadable };
+    enum class Kind {
+        Unreadable
+    };
 
     explicit ImageError(Kind kind) : kind(kind) {}
 

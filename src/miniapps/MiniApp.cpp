@@ -16,11 +16,16 @@ qsizetype MiniApp::fileFieldCount() const { return inputs.size() - imageFieldCou
 void MiniApp::write(JsonWriter &json) const
 {
     json.beginObject()
-        .key("id"_L1).uuid(id)
-        .key("name"_L1).string(name)
-        .key("prompt"_L1).string(prompt)
-        .key("inputs"_L1).list(inputs)
-        .key("createdAt"_L1).number(createdAt.secondsSince2001)
+        .key("id"_L1)
+        .uuid(id)
+        .key("name"_L1)
+        .string(name)
+        .key("prompt"_L1)
+        .string(prompt)
+        .key("inputs"_L1)
+        .list(inputs)
+        .key("createdAt"_L1)
+        .number(createdAt.secondsSince2001)
         .endObject();
 }
 

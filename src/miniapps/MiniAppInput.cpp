@@ -10,9 +10,12 @@ QString kindText(MiniAppInput::Kind kind) { return kind == MiniAppInput::Kind::I
 void MiniAppInput::write(JsonWriter &json) const
 {
     json.beginObject()
-        .key("id"_L1).uuid(id)
-        .key("kind"_L1).string(kindText(kind))
-        .key("title"_L1).string(title)
+        .key("id"_L1)
+        .uuid(id)
+        .key("kind"_L1)
+        .string(kindText(kind))
+        .key("title"_L1)
+        .string(title)
         .endObject();
 }
 

@@ -13,7 +13,10 @@ class JsonWriter;
 // filed under its id in the run.
 struct MiniAppInput
 {
-    enum class Kind { Image, File };
+    enum class Kind {
+        Image,
+        File
+    };
 
     QUuid id;
     Kind kind = Kind::Image;

@@ -1,6 +1,5 @@
 #include "miniapps/MiniAppRequest.h"
 
-#include "chat/ChatRequest.h"
 #include "core/Task.h"
 #include "miniapps/Template.h"
 

@@ -4,9 +4,9 @@
 #include "core/JsonWriter.h"
 #include "core/UuidText.h"
 #include "miniapps/MiniAppRequest.h"
-#include "openai/ReplyEngine.h"
+#include "replies/ReplyEngine.h"
+#include "settings/SettingsStore.h"
 #include "storage/DataDirectory.h"
-#include "storage/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -150,15 +150,15 @@ void RunStore::startTask(const QUuid &appId, const QUuid &resultId, std::functio
 {
     m_tasks.value(appId).cancel();
     m_tasks.insert(appId, TaskHandle::launch([this, resultId, body = std::move(body)](CancelToken token) -> QCoro::Task<> {
-        try {
-            co_await body(token);
-        } catch (...) {
-            // A cancelled task's result was already settled by whoever cancelled it (and the
-            // store itself may be gone).
-            if (!token.isCancelled() && fail(resultId, std::current_exception()))
-                saveAll();
-        }
-    }));
+                       try {
+                           co_await body(token);
+                       } catch (...) {
+                           // A cancelled task's result was already settled by whoever cancelled it (and the
+                           // store itself may be gone).
+                           if (!token.isCancelled() && fail(resultId, std::current_exception()))
+                               saveAll();
+                       }
+                   }));
 }
 
 void RunStore::startResume(const QUuid &appId, const QUuid &resultId)
@@ -298,9 +298,9 @@ void RunStore::scheduleSave(const QUuid &appId)
 {
     m_saves.take(appId).cancel();
     m_saves.insert(appId, TaskHandle::launch([this, appId](CancelToken token) -> QCoro::Task<> {
-        co_await sleepFor(currentSaveDelay, token);
-        saveRun(appId);
-    }));
+                       co_await sleepFor(currentSaveDelay, token);
+                       saveRun(appId);
+                   }));
 }
 
 void RunStore::saveAll()

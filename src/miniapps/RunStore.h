@@ -4,7 +4,7 @@
 #include "miniapps/MiniApp.h"
 #include "miniapps/Run.h"
 #include "openai/OpenAIClient.h"
-#include "openai/ReplyHost.h"
+#include "replies/ReplyHost.h"
 #include "storage/StoredDocument.h"
 
 #include <QMap>

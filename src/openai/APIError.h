@@ -12,7 +12,10 @@
 class APIError : public std::exception
 {
 public:
-    enum class Service { OpenAI, Groq };
+    enum class Service {
+        OpenAI,
+        Groq
+    };
 
     APIError(Service service, QString message, int status, std::optional<QString> code = {});
 

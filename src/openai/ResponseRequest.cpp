@@ -2,7 +2,16 @@
 
 #include "core/JsonWriter.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 using namespace Qt::StringLiterals;
+
+QString currentDateText()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(QDateTime::currentDateTime(), u"dddd, d MMMM yyyy"_s);
+}
 
 // The request carries every photo of the conversation: the body is sized up front and the
 // photos are base64-encoded straight into it, so those megabytes are written once.
@@ -13,9 +22,7 @@ struct ContentWriter
     JsonWriter &json;
     void operator()(const InputContent::Image &image) const
     {
-        json.beginObject().key("type"_L1).string(u"input_image")
-            .key("image_url"_L1).dataURL(image.bytes, image.mimeType)
-            .endObject();
+        json.beginObject().key("type"_L1).string(u"input_image").key("image_url"_L1).dataURL(image.bytes, image.mimeType).endObject();
     }
     void operator()(const InputContent::Text &text) const
     {
@@ -23,10 +30,7 @@ struct ContentWriter
     }
     void operator()(const InputContent::File &file) const
     {
-        json.beginObject().key("type"_L1).string(u"input_file")
-            .key("filename"_L1).string(file.name)
-            .key("file_data"_L1).dataURL(file.bytes, file.mimeType)
-            .endObject();
+        json.beginObject().key("type"_L1).string(u"input_file").key("filename"_L1).string(file.name).key("file_data"_L1).dataURL(file.bytes, file.mimeType).endObject();
     }
 };
 
@@ -78,10 +82,14 @@ QByteArray ResponseRequest::encode() const
 {
     JsonWriter json(estimatedSize(input));
     json.beginObject()
-        .key("stream"_L1).boolean(stream)
-        .key("background"_L1).boolean(background)
-        .key("model"_L1).string(model)
-        .key("tools"_L1).beginArray();
+        .key("stream"_L1)
+        .boolean(stream)
+        .key("background"_L1)
+        .boolean(background)
+        .key("model"_L1)
+        .string(model)
+        .key("tools"_L1)
+        .beginArray();
     for (const Tool &tool : tools)
         json.beginObject().key("type"_L1).string(tool.type).key("model"_L1).string(tool.model).endObject();
     json.endArray().key("input"_L1).beginArray();

@@ -8,6 +8,10 @@
 
 #include <variant>
 
+// Today's date as "Tuesday, 15 December 2026", in English whatever the device language: the
+// system prompts tell the model the date in these words.
+QString currentDateText();
+
 // One content part of a user turn. Images and files hold their raw bytes (usually their blobs,
 // opened now and read as the body is written); the encoder writes them as data URLs ("data:"
 // + MIME type + ";base64," + base64 without line breaks).

@@ -40,8 +40,7 @@ QCoro::Task<std::unique_ptr<AudioRecorder>> AudioRecorder::start()
     if (device.isNull() || !device.isFormatSupported(format))
         throw MicrophoneError(MicrophoneError::Kind::Failed);
 
-    const QString url = QDir(QDir::tempPath()).filePath(
-        u"dictation-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".m4a"_s);
+    const QString url = QDir(QDir::tempPath()).filePath(u"dictation-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u".m4a"_s);
     std::unique_ptr<AacFileWriter> writer = AacFileWriter::create(url);
     if (!writer) {
         QFile::remove(url);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dictation/Microphone.h"
-#include "platform/MicrophoneError.h"
+#include "dictation/MicrophoneError.h"
 
 #include <QCoroTask>
 #include <QObject>

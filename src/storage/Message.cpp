@@ -99,13 +99,20 @@ QList<StoredFile> Message::files() const
 void Message::write(JsonWriter &json) const
 {
     json.beginObject()
-        .key("id"_L1).uuid(id)
-        .key("role"_L1).string(roleText(role))
-        .key("text"_L1).string(text)
-        .key("photos"_L1).list(photos)
-        .key("images"_L1).list(images)
-        .key("status"_L1).string(statusText(status))
-        .key("startedAt"_L1).number(startedAt.secondsSince2001);
+        .key("id"_L1)
+        .uuid(id)
+        .key("role"_L1)
+        .string(roleText(role))
+        .key("text"_L1)
+        .string(text)
+        .key("photos"_L1)
+        .list(photos)
+        .key("images"_L1)
+        .list(images)
+        .key("status"_L1)
+        .string(statusText(status))
+        .key("startedAt"_L1)
+        .number(startedAt.secondsSince2001);
     if (responseId)
         json.key("responseId"_L1).string(*responseId);
     if (rawRequest) {

@@ -14,9 +14,20 @@
 // changes; an assistant turn is made pending and leaves pending exactly once.
 struct Message
 {
-    enum class Role { User, Assistant };
-    enum class Status { Pending, Done, Failed, Cancelled };
-    enum class Phase { Thinking, Image };
+    enum class Role {
+        User,
+        Assistant
+    };
+    enum class Status {
+        Pending,
+        Done,
+        Failed,
+        Cancelled
+    };
+    enum class Phase {
+        Thinking,
+        Image
+    };
 
     QUuid id;
     Role role = Role::User;

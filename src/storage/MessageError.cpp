@@ -8,9 +8,12 @@ using namespace Qt::StringLiterals;
 void MessageError::write(JsonWriter &json) const
 {
     json.beginObject()
-        .key("message"_L1).string(message)
-        .key("auth"_L1).boolean(auth)
-        .key("resumable"_L1).boolean(resumable)
+        .key("message"_L1)
+        .string(message)
+        .key("auth"_L1)
+        .boolean(auth)
+        .key("resumable"_L1)
+        .boolean(resumable)
         .endObject();
 }
 

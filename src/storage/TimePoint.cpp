@@ -1,10 +1,9 @@
 #include "storage/TimePoint.h"
 
-
 namespace {
 // 2001-01-01 00:00:00 UTC in milliseconds since the Unix epoch.
 constexpr qint64 referenceMSecs = 978307200000;
-}
+} // namespace
 
 TimePoint TimePoint::now() { return fromDateTime(QDateTime::currentDateTimeUtc()); }
 

@@ -178,7 +178,9 @@ private slots:
 
     void theFolderIsFreeOnceTheOwnerIsGone()
     {
-        { TovanirChatApp first; }
+        {
+            TovanirChatApp first;
+        }
         TovanirChatApp second;
         QVERIFY(second.chat());
     }

@@ -49,7 +49,7 @@ QString describe(const QList<Message> &history)
                 const QString url = object.value("image_url"_L1).toString();
                 const qsizetype comma = url.indexOf(u',');
                 parts << u"["_s + url.mid(5, url.indexOf(u';') - 5) + u" "_s
-                             + QString::fromUtf8(QByteArray::fromBase64(url.mid(comma + 1).toLatin1())) + u"]"_s;
+                        + QString::fromUtf8(QByteArray::fromBase64(url.mid(comma + 1).toLatin1())) + u"]"_s;
             }
         }
         items << role + u":"_s + parts.join(u'+');

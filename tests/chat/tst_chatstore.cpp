@@ -4,9 +4,9 @@
 #include "chat/ChatStore.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
-#include "openai/ReplyEngine.h"
+#include "replies/ReplyEngine.h"
+#include "settings/SettingsStore.h"
 #include "storage/DataDirectory.h"
-#include "storage/SettingsStore.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -187,8 +187,7 @@ private slots:
 
     void retryAfterARejectedKeySendsTheSameHistoryAgain()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", {{"status"_L1, 401},
-            {"body"_L1, R"({"error":{"message":"Incorrect API key provided.","code":"invalid_api_key"}})"_L1}})}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", {{"status"_L1, 401}, {"body"_L1, R"({"error":{"message":"Incorrect API key provided.","code":"invalid_api_key"}})"_L1}})}}});
         m_chat->load();
         m_chat->send(u"hello"_s, {});
         waitForReply();

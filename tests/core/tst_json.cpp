@@ -184,8 +184,7 @@ private slots:
     void objectsAndCommasAreWrittenInOrder()
     {
         JsonWriter json;
-        json.beginObject().key("a"_L1).beginArray().endArray().key(u"b \"c\""_s).number(1)
-            .key("d"_L1).beginArray().boolean(true).null().beginObject().endObject().endArray().endObject();
+        json.beginObject().key("a"_L1).beginArray().endArray().key(u"b \"c\""_s).number(1).key("d"_L1).beginArray().boolean(true).null().beginObject().endObject().endArray().endObject();
         QCOMPARE(json.take(), QByteArray("{\"a\":[],\"b \\\"c\\\"\":1,\"d\":[true,null,{}]}"));
     }
 

@@ -64,9 +64,13 @@ private slots:
     {
         StandIn standIn;
         standIn.exportBaseUrls();
-        standIn.script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{{"route"_L1, "models"_L1},
-                                                                        {"delayMs"_L1, 600000}}}}});
-        enum class Outcome { None, Cancelled, Failed, Models } outcome = Outcome::None;
+        standIn.script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{{"route"_L1, "models"_L1}, {"delayMs"_L1, 600000}}}}});
+        enum class Outcome {
+            None,
+            Cancelled,
+            Failed,
+            Models
+        } outcome = Outcome::None;
         TaskHandle task = TaskHandle::launch([&outcome](CancelToken token) -> QCoro::Task<> {
             try {
                 co_await OpenAIClient(u"sk-standin"_s).listModels(token);

@@ -81,9 +81,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(sentAudio(sent[0]));
         file.close();
-        QCOMPARE(run(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s,
-                                    u"stream=codec_name,profile,sample_rate,channels:format_tags=major_brand"_s,
-                                    u"-of"_s, u"compact=p=0:nk=1"_s, recording}).simplified(),
+        QCOMPARE(run(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"stream=codec_name,profile,sample_rate,channels:format_tags=major_brand"_s, u"-of"_s, u"compact=p=0:nk=1"_s, recording}).simplified(),
                  QByteArray("aac|LC|16000|1 M4A"));
     }
 };

@@ -1,7 +1,7 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "dictation/Dictation.h"
-#include "platform/MicrophoneError.h"
+#include "dictation/MicrophoneError.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -142,8 +142,7 @@ private slots:
         QCOMPARE(m_heard->size(), 1);
         QCOMPARE(m_heard->first().first().toString(), u"Call the plumber."_s);
         QCOMPARE(phaseWhenHeard, Dictation::Phase::Idle);
-        QCOMPARE(phases, (QList{Dictation::Phase::Starting, Dictation::Phase::Recording,
-                                Dictation::Phase::Transcribing, Dictation::Phase::Idle}));
+        QCOMPARE(phases, (QList{Dictation::Phase::Starting, Dictation::Phase::Recording, Dictation::Phase::Transcribing, Dictation::Phase::Idle}));
         QCOMPARE(transcriptionRequests().size(), 1);
         QCOMPARE(m_microphone->stops, 1);
         QCOMPARE(m_microphone->deletions, 0);
@@ -163,9 +162,7 @@ private slots:
 
     void anEmptyTranscriptIsNothingHeard()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{
-            {"route"_L1, "groq-transcriptions"_L1}, {"status"_L1, 200},
-            {"body"_L1, R"({"text":" Thank you.","segments":[{"text":" Thank you.","avg_logprob":-1.3,"no_speech_prob":0.8}]})"_L1}}}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{{"route"_L1, "groq-transcriptions"_L1}, {"status"_L1, 200}, {"body"_L1, R"({"text":" Thank you.","segments":[{"text":" Thank you.","avg_logprob":-1.3,"no_speech_prob":0.8}]})"_L1}}}}});
         dictate(1s);
         QCOMPARE(problem(), u"Nothing was heard."_s);
         QCOMPARE(m_heard->size(), 0);
@@ -250,8 +247,7 @@ private slots:
 
     void cancellingDuringTranscriptionDropsTheLateAnswer()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{
-            {"route"_L1, "groq-transcriptions"_L1}, {"delayMs"_L1, 1500}}}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{{"route"_L1, "groq-transcriptions"_L1}, {"delayMs"_L1, 1500}}}}});
         startRecording();
         m_now += 2s;
         m_dictation->finish();

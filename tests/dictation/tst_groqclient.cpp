@@ -13,7 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // Bytes that a text-minded body builder would mangle: a NUL, a CR LF, a delimiter look-alike.
-const QByteArray audioBytes = QByteArray("\x00\x00\x00\x1c" "ftypM4A \r\n--Boundary-X\r\n\xff\xfe", 30);
+const QByteArray audioBytes = QByteArray("\x00\x00\x00\x1c"
+                                         "ftypM4A \r\n--Boundary-X\r\n\xff\xfe",
+                                         30);
 
 QString writeAudio(const QByteArray &bytes = audioBytes)
 {
@@ -26,15 +28,12 @@ QString writeAudio(const QByteArray &bytes = audioBytes)
 
 QJsonObject fault(int status, const QByteArray &body)
 {
-    return QJsonObject{{"route"_L1, "groq-transcriptions"_L1}, {"status"_L1, status},
-                       {"body"_L1, QString::fromUtf8(body)}};
+    return QJsonObject{{"route"_L1, "groq-transcriptions"_L1}, {"status"_L1, status}, {"body"_L1, QString::fromUtf8(body)}};
 }
 
 QByteArray segment(const char *text, double averageLogProbability, double noSpeechProbability)
 {
-    return QJsonDocument(QJsonObject{{"id"_L1, 0}, {"text"_L1, QString::fromUtf8(text)},
-                                     {"avg_logprob"_L1, averageLogProbability},
-                                     {"no_speech_prob"_L1, noSpeechProbability}})
+    return QJsonDocument(QJsonObject{{"id"_L1, 0}, {"text"_L1, QString::fromUtf8(text)}, {"avg_logprob"_L1, averageLogProbability}, {"no_speech_prob"_L1, noSpeechProbability}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -85,23 +84,23 @@ private slots:
             "Content-Type: audio/m4a\r\n"
             "\r\n"
             + audioBytes + "\r\n"
-            "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
-            "Content-Disposition: form-data; name=\"model\"\r\n"
-            "\r\n"
-            "whisper-large-v3\r\n"
-            "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
-            "Content-Disposition: form-data; name=\"language\"\r\n"
-            "\r\n"
-            "es\r\n"
-            "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
-            "Content-Disposition: form-data; name=\"response_format\"\r\n"
-            "\r\n"
-            "verbose_json\r\n"
-            "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
-            "Content-Disposition: form-data; name=\"temperature\"\r\n"
-            "\r\n"
-            "0\r\n"
-            "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0--\r\n";
+                           "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
+                           "Content-Disposition: form-data; name=\"model\"\r\n"
+                           "\r\n"
+                           "whisper-large-v3\r\n"
+                           "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
+                           "Content-Disposition: form-data; name=\"language\"\r\n"
+                           "\r\n"
+                           "es\r\n"
+                           "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
+                           "Content-Disposition: form-data; name=\"response_format\"\r\n"
+                           "\r\n"
+                           "verbose_json\r\n"
+                           "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0\r\n"
+                           "Content-Disposition: form-data; name=\"temperature\"\r\n"
+                           "\r\n"
+                           "0\r\n"
+                           "--Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0--\r\n";
         QCOMPARE(GroqClient::multipartBody("Boundary-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", audioBytes, u"es"_s),
                  expected);
     }

@@ -76,15 +76,19 @@ private slots:
                                  "\u2502 Note: back up\n"
                                  "\u2502 your data first.\n"
                                  "\n"
-                                 "\u2500\u2500 sh "_s + line(34) + u"\n"
-                                 "make install\n"
-                                 "\techo done\n"_s + line(40) + u"\n"
-                                 "\n"
-                                 "Name      Size  Kind\n"_s + line(20) + u"\n"
-                                 "a.txt     12    text\n"
-                                 "日本.png\n"
-                                 "b         3     bin\n"
-                                 "\n"_s + line(40) + u"\n"_s;
+                                 "\u2500\u2500 sh "_s
+            + line(34) + u"\n"
+                         "make install\n"
+                         "\techo done\n"_s
+            + line(40) + u"\n"
+                         "\n"
+                         "Name      Size  Kind\n"_s
+            + line(20) + u"\n"
+                         "a.txt     12    text\n"
+                         "日本.png\n"
+                         "b         3     bin\n"
+                         "\n"_s
+            + line(40) + u"\n"_s;
         QCOMPARE(renderMarkdownForTerminal(reply, false, 40), expected);
     }
 
@@ -190,7 +194,7 @@ private slots:
                                                         << u"abcdefghijabcdefghij\nabcdefghijabcdefghij\nk\n"_s;
         QTest::newRow("long word after a short one") << u"ab "_s + QString(45, u'y') << false << 20
                                                      << u"ab "_s + QString(17, u'y') + u'\n' + QString(20, u'y') + u'\n'
-                                                            + QString(8, u'y') + u'\n';
+                + QString(8, u'y') + u'\n';
         QTest::newRow("spaces past the width") << u"word "_s + QString(30, u' ') + u"next"_s << false << 20
                                                << u"word\nnext\n"_s;
         QTest::newRow("line of spaces wider than the width") << u"`"_s + QString(25, u' ') + u"` lead"_s << false << 20
@@ -219,7 +223,7 @@ private slots:
                                                          "goes on \x1b[3mand on\x1b[0m past\nthe width\n"_s;
         QTest::newRow("long word in a quote") << u"> "_s + QString(45, u'x') << true << 24
                                               << u"\x1b[2m\u2502 \x1b[0m"_s + QString(22, u'x') + u"\n\x1b[2m\u2502 \x1b[0m"_s
-                                                     + QString(22, u'x') + u"\n\x1b[2m\u2502 \x1b[0mx\n"_s;
+                + QString(22, u'x') + u"\n\x1b[2m\u2502 \x1b[0mx\n"_s;
         QTest::newRow("markers of every kind and level") << u"- a\n- b\n1. c\n2. d\n- [ ] e\n- [x] f\n  - g\n- h"_s << false << 0
                                                          << u"\u2022 a\n\u2022 b\n1. c\n2. d\n\u2610 e\n\u2611\uFE0E f\n  \u2022 g\n"
                                                             "\u2022 h\n"_s;
@@ -239,7 +243,7 @@ private slots:
         QTest::newRow("table of many columns")
             << header + u'\n' + separator + u'\n' + row << false << 0
             << u"h0  h1  h2  h3  h4  h5  h6  h7  h8  h9  h10  h11  h12  h13  h14  h15  h16  h17\n"_s + line(78)
-                   + u"\n0   7   14  21  28  35  42  49  56  63  70   77   84   91   98   105  112  119\n"_s;
+                + u"\n0   7   14  21  28  35  42  49  56  63  70   77   84   91   98   105  112  119\n"_s;
     }
 
     void laysOutByCharactersAndColumns()

@@ -126,7 +126,8 @@ QByteArray animatedGif(QSize size, const QList<QRgb> &frameColours)
         gif += char(qGreen(colour));
         gif += char(qBlue(colour));
     }
-    gif += QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("03010000" "00");
+    gif += QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("03010000"
+                                                                               "00");
     for (int frame = 0; frame < frameColours.size(); ++frame) {
         // Graphic control: keep the frame, 0.1 s delay, no transparent colour.
         gif += QByteArray::fromHex("21f904040a000000");

@@ -1,5 +1,5 @@
-#include "ImageFixtures.h"
 #include "FileSizeLimit.h"
+#include "ImageFixtures.h"
 #include "TestEnvironment.h"
 #include "media/ImageProcessing.h"
 #include "storage/DataDirectory.h"
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
-
 
 using namespace Qt::StringLiterals;
 using namespace ImageFixtures;
@@ -283,9 +282,9 @@ private slots:
     {
         // The standard luminance table that libjpeg scales by (200 - 2 × quality) percent.
         static const int standard[64] = {
-            16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-            14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-            18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+            16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55,
+            14, 13, 16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62,
+            18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92,
             49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
         QList<int> expected;
         for (int value : standard)

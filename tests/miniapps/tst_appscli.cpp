@@ -59,7 +59,7 @@ class AppsCliTest : public QObject
     {
         const QString promptPath = writeFile(u"prompt.txt"_s, "Write to [[[Who]]] about this photo in a [[[Tone]]] tone.");
         const CliResult added = run({u"apps"_s, u"add"_s, u"--name"_s, u"Letters"_s, u"--prompt-file"_s, promptPath,
-                                  u"--image-field"_s, u"Photo"_s});
+                                     u"--image-field"_s, u"Photo"_s});
         if (added.exitCode != 0)
             qFatal("apps add failed: %s", qPrintable(added.err));
         return added.out.trimmed();
@@ -88,7 +88,7 @@ private slots:
         QVERIFY2(listed.out.contains(u"Letters  2 questions \u00b7 1 image"_s), qPrintable(listed.out));
 
         const CliResult ran = run({u"apps"_s, u"run"_s, u"Letters"_s, u"--answer"_s, u"Who=Ada"_s, u"--answer"_s,
-                                u"Tone=warm"_s, u"--file"_s, u"Photo="_s + photoPath()});
+                                   u"Tone=warm"_s, u"--file"_s, u"Photo="_s + photoPath()});
         QVERIFY2(ran.exitCode == 0, qPrintable(ran.err));
         QVERIFY2(ran.out.contains(u"1 photo"_s), qPrintable(ran.out));
 

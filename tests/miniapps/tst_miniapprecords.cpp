@@ -49,10 +49,7 @@ private slots:
 
     void miniAppRoundTripsThroughJson()
     {
-        const MiniApp app{QUuid::createUuid(), u"Letters"_s, u"Write [[[Tone]]]"_s,
-                          {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"Photo"_s},
-                           {QUuid::createUuid(), MiniAppInput::Kind::File, u""_s}},
-                          TimePoint{812345678.25}};
+        const MiniApp app{QUuid::createUuid(), u"Letters"_s, u"Write [[[Tone]]]"_s, {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"Photo"_s}, {QUuid::createUuid(), MiniAppInput::Kind::File, u""_s}}, TimePoint{812345678.25}};
         const QByteArray bytes = JsonWriter::encode(app);
         const QJsonObject json = QJsonDocument::fromJson(bytes).object();
         QCOMPARE(json.value("inputs"_L1).toArray().at(1).toObject().value("kind"_L1).toString(), u"file"_s);
@@ -79,9 +76,7 @@ private slots:
         run.answers.insert(u"Tone"_s, u"  warm\n"_s);
         // Escapes in both the question and its answer.
         run.answers.insert(u"Say \"hi\"?"_s, u"\"hello\"\t🙂"_s);
-        run.files.insert(field, {{QUuid::createUuid(), u"notes.md"_s, u"text/markdown"_s, std::nullopt, u"# hi"_s},
-                                 {QUuid::createUuid(), u"a.pdf"_s, u"application/pdf"_s,
-                                  StoredFile{u"6F9619FF-8B86-D011-B42D-00C04FC964FF.pdf"_s, u"application/pdf"_s}, std::nullopt}});
+        run.files.insert(field, {{QUuid::createUuid(), u"notes.md"_s, u"text/markdown"_s, std::nullopt, u"# hi"_s}, {QUuid::createUuid(), u"a.pdf"_s, u"application/pdf"_s, StoredFile{u"6F9619FF-8B86-D011-B42D-00C04FC964FF.pdf"_s, u"application/pdf"_s}, std::nullopt}});
         run.result = Message::pendingReply();
         const QByteArray bytes = JsonWriter::encode(run);
         QVERIFY(parseObject(bytes).value("files"_L1).toObject().contains(field.toString(QUuid::WithoutBraces).toUpper()));

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
-#include "chat/ChatRequest.h"
 #include "core/Task.h"
 #include "miniapps/MiniAppRequest.h"
+#include "openai/ResponseRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -85,8 +85,7 @@ private slots:
     void aBadKindEmptiesTheWholeList()
     {
         MiniApp good{QUuid::createUuid(), u"good"_s, u"p"_s, {}, TimePoint::now()};
-        const MiniApp badApp{QUuid::createUuid(), u"bad"_s, u"p"_s,
-                             {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"t"_s}}, TimePoint::now()};
+        const MiniApp badApp{QUuid::createUuid(), u"bad"_s, u"p"_s, {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"t"_s}}, TimePoint::now()};
         QJsonObject bad = QJsonDocument::fromJson(JsonWriter::encode(badApp)).object();
         QJsonArray inputs = bad.value("inputs"_L1).toArray();
         QJsonObject input = inputs.first().toObject();

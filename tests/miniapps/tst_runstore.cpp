@@ -6,9 +6,9 @@
 #include "core/JsonWriter.h"
 #include "core/UuidText.h"
 #include "miniapps/RunStore.h"
-#include "openai/ReplyEngine.h"
+#include "replies/ReplyEngine.h"
+#include "settings/SettingsStore.h"
 #include "storage/DataDirectory.h"
-#include "storage/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,8 +95,7 @@ private slots:
         m_standIn = std::make_unique<StandIn>(QStringList{u"--polls"_s, u"2"_s});
         m_standIn->exportBaseUrls();
         startStores();
-        m_app = {QUuid::createUuid(), u"Letters"_s, u"Write to [[[Who]]] in a [[[Tone]]] tone."_s,
-                 {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"Photo"_s}}, TimePoint::now()};
+        m_app = {QUuid::createUuid(), u"Letters"_s, u"Write to [[[Who]]] in a [[[Tone]]] tone."_s, {{QUuid::createUuid(), MiniAppInput::Kind::Image, u"Photo"_s}}, TimePoint::now()};
     }
 
     void runSendsAnswersAndPhotoAndKeepsRawDocuments()
@@ -198,8 +197,7 @@ private slots:
 
     void retryOfAnotherFailureSendsTheCurrentAnswers()
     {
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", {{"status"_L1, 401},
-            {"body"_L1, R"({"error":{"message":"Incorrect API key provided.","code":"invalid_api_key"}})"_L1}})}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{fault("create", {{"status"_L1, 401}, {"body"_L1, R"({"error":{"message":"Incorrect API key provided.","code":"invalid_api_key"}})"_L1}})}}});
         m_runs->run(m_app);
         waitForRun();
         QCOMPARE(result().status, Message::Status::Failed);

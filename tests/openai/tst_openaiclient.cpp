@@ -24,8 +24,7 @@ std::optional<APIError> apiErrorOf(Call call)
 
 QJsonObject fault(const char *route, int status, const QString &body, const char *contentType = "application/json")
 {
-    return QJsonObject{{"route"_L1, QLatin1StringView(route)}, {"status"_L1, status},
-                       {"body"_L1, body}, {"contentType"_L1, QLatin1StringView(contentType)}};
+    return QJsonObject{{"route"_L1, QLatin1StringView(route)}, {"status"_L1, status}, {"body"_L1, body}, {"contentType"_L1, QLatin1StringView(contentType)}};
 }
 } // namespace
 
@@ -209,8 +208,7 @@ private slots:
         // A reused connection, as in a running app, is the one Qt is quickest to retry on.
         runBlocking(client.listModels());
         m_standIn->reset();
-        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{
-                                          {"route"_L1, QLatin1StringView(route)}, {"drop"_L1, true}}}}});
+        m_standIn->script(QJsonObject{{"faults"_L1, QJsonArray{QJsonObject{{"route"_L1, QLatin1StringView(route)}, {"drop"_L1, true}}}}});
         const auto error = route == "create"
             ? apiErrorOf([&] { return client.createResponse(R"({"model":"gpt-5.2","input":"hi"})"); })
             : apiErrorOf([&] { return client.cancelResponse(u"resp_x"_s); });

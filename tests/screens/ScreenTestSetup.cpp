@@ -1,8 +1,8 @@
 #include "ScreenTestSetup.h"
 
-#include "ScreenModules.h"
-#include "common/StoreSingletons.h"
-#include "common/Translations.h"
+#include "screens/ScreenModules.h"
+#include "screens/common/StoreSingletons.h"
+#include "screens/common/Translations.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

@@ -20,8 +20,8 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQuickTest/quicktest.h>
 #include <QUuid>
+#include <QtQuickTest/quicktest.h>
 
 TestingTools::TestingTools(StandIn &standIn, TovanirChatApp &app, QObject *parent)
     : QObject(parent), m_standIn(standIn), m_app(app)
@@ -129,7 +129,6 @@ QString TestingTools::translated(const QString &context, const QString &source, 
 
 void TestingTools::storeGroqKey(const QString &key) const { QCoro::waitFor(m_app.settings()->saveGroqKey(key)); }
 
-
 void TestingTools::newChat() const
 {
     // A reply still under way (a test may leave one that never ends) is stopped first.
@@ -186,7 +185,8 @@ void TestingTools::screenshot(QQuickItem *item, const QString &name) const
     if (folder.isEmpty() || !item || !item->window())
         return;
     const QString scheme = qEnvironmentVariable("TOVANIR_COLOR_SCHEME") == QLatin1String("dark")
-        ? QStringLiteral("dark") : QStringLiteral("light");
+        ? QStringLiteral("dark")
+        : QStringLiteral("light");
     const QString language = QLocale().uiLanguages().value(0).left(2);
     QDir().mkpath(folder);
     // Layouts settle in polish passes: a picture taken before them shows the last frame's places.

@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "storage/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "core/Task.h"
 #include "platform/KeyStore.h"
-#include "storage/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "core/Task.h"
 #include "openai/APIError.h"
 #include "platform/KeyStore.h"
-#include "storage/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -61,8 +61,7 @@ std::optional<APIError> apiErrorOf(QCoro::Task<> task)
 
 QJsonObject fault(const char *route, int status)
 {
-    return QJsonObject{{"route"_L1, QLatin1StringView(route)}, {"status"_L1, status},
-                       {"body"_L1, uR"({"error":{"message":"Busy","code":"busy"}})"_s}};
+    return QJsonObject{{"route"_L1, QLatin1StringView(route)}, {"status"_L1, status}, {"body"_L1, uR"({"error":{"message":"Busy","code":"busy"}})"_s}};
 }
 
 // Qt re-sends a request whose kept-alive connection closed without an answer, so one dropped

@@ -83,8 +83,12 @@ QJsonObject outputItem(const QJsonObject &response, const QString &type)
 QString replyText(const QJsonObject &response)
 {
     return outputItem(response, QStringLiteral("message"))
-        .value(QStringLiteral("content")).toArray().first().toObject()
-        .value(QStringLiteral("text")).toString();
+        .value(QStringLiteral("content"))
+        .toArray()
+        .first()
+        .toObject()
+        .value(QStringLiteral("text"))
+        .toString();
 }
 
 QJsonObject fault(const QString &route, const QJsonObject &settings)
@@ -508,8 +512,7 @@ void TestStandIn::usesFaultsOfARouteInOrder()
 
 void TestStandIn::faultedRequestsDoNotAct()
 {
-    m_standIn->script({{QStringLiteral("faults"), QJsonArray{fault(QStringLiteral("create"),
-                                                                   {{QStringLiteral("status"), 500}})}},
+    m_standIn->script({{QStringLiteral("faults"), QJsonArray{fault(QStringLiteral("create"), {{QStringLiteral("status"), 500}})}},
                        {QStringLiteral("endings"),
                         QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("failed")}}}}});
     QCOMPARE(call("POST", QStringLiteral("/v1/responses"), createBody(QStringLiteral("Hi"))).status, 500);
@@ -685,8 +688,7 @@ void TestStandIn::refusesMalformedScriptsWithoutQueueingAnything()
 void TestStandIn::resetForgetsResponsesAndFaults()
 {
     const QString id = created().value(QStringLiteral("id")).toString();
-    m_standIn->script({{QStringLiteral("faults"), QJsonArray{fault(QStringLiteral("models"),
-                                                                   {{QStringLiteral("status"), 500}})}},
+    m_standIn->script({{QStringLiteral("faults"), QJsonArray{fault(QStringLiteral("models"), {{QStringLiteral("status"), 500}})}},
                        {QStringLiteral("endings"),
                         QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("failed")}}}},
                        {QStringLiteral("pollsUntilDone"), 5}});

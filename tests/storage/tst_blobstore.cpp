@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -287,7 +286,8 @@ private slots:
                 added.removeOne(copy);
             QCOMPARE(added.size(), 1);
             QVERIFY2(QRegularExpression(u"^notes\\.damaged-\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d(-\\d+)?\\.json$"_s)
-                         .match(added.first()).hasMatch(),
+                         .match(added.first())
+                         .hasMatch(),
                      qPrintable(added.first()));
             // The copy holds the damaged bytes as they were; a second copy never replaces the first.
             QCOMPARE(readFile(folder.filePath(added.first())), damaged);

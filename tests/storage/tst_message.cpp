@@ -145,8 +145,7 @@ private slots:
         Message reply = fullReply();
         const StoredFile same{u"S.png"_s, u"image/png"_s};
         reply.images.append(GeneratedImage{same, same});
-        QCOMPARE(reply.files(), (QList<StoredFile>{reply.images[0].full, reply.images[0].input, same, same,
-                                                   *reply.rawRequest, *reply.rawResponse}));
+        QCOMPARE(reply.files(), (QList<StoredFile>{reply.images[0].full, reply.images[0].input, same, same, *reply.rawRequest, *reply.rawResponse}));
 
         const StoredFile a{u"1.jpg"_s, u"image/jpeg"_s}, b{u"2.jpg"_s, u"image/jpeg"_s};
         QCOMPARE(Message::user(u"hi"_s, {a, b}).files(), (QList<StoredFile>{a, b}));

@@ -16,7 +16,10 @@ struct CliResult
     QString err;
 };
 
-enum class CliKey { StandIn, None };
+enum class CliKey {
+    StandIn,
+    None
+};
 
 // Starts `tovanir` with the stand-in's addresses, a short poll interval and the stand-in's key
 // in the environment. With CliKey::None it has no key at all: no key in the environment and no

@@ -30,12 +30,12 @@ private:
 };
 
 // Like QTEST_GUILESS_MAIN, with the test's own folders set up before anything reads them.
-#define TOVANIR_TEST_MAIN(TestObject)                                                              \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        TestEnvironment environment;                                                               \
-        QCoreApplication app(argc, argv);                                                          \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define TOVANIR_TEST_MAIN(TestObject)         \
+    int main(int argc, char **argv)           \
+    {                                         \
+        TestEnvironment environment;          \
+        QCoreApplication app(argc, argv);     \
+        TestObject tc;                        \
+        QTEST_SET_MAIN_SOURCE_PATH            \
+        return QTest::qExec(&tc, argc, argv); \
     }

@@ -20,10 +20,10 @@ HttpServer::Handler GroqRoutes::keyed(HttpServer::Handler route) const
     return [this, route = std::move(route)](const HttpRequest &request, const QStringList &arguments) {
         if (!m_acceptedKeys.contains(request.bearerToken()))
             return HttpResponse::json(401, QJsonObject{{QStringLiteral("error"), QJsonObject{
-                {QStringLiteral("message"), QStringLiteral("Invalid API Key")},
-                {QStringLiteral("type"), QStringLiteral("invalid_request_error")},
-                {QStringLiteral("code"), QStringLiteral("invalid_api_key")},
-            }}});
+                                                                                     {QStringLiteral("message"), QStringLiteral("Invalid API Key")},
+                                                                                     {QStringLiteral("type"), QStringLiteral("invalid_request_error")},
+                                                                                     {QStringLiteral("code"), QStringLiteral("invalid_api_key")},
+                                                                                 }}});
         return route(request, arguments);
     };
 }
@@ -57,6 +57,5 @@ HttpResponse GroqRoutes::models() const
             {QStringLiteral("max_completion_tokens"), model.maxCompletionTokens},
         });
     }
-    return HttpResponse::json(200, QJsonObject{{QStringLiteral("object"), QStringLiteral("list")},
-                                               {QStringLiteral("data"), data}});
+    return HttpResponse::json(200, QJsonObject{{QStringLiteral("object"), QStringLiteral("list")}, {QStringLiteral("data"), data}});
 }

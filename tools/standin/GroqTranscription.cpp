@@ -20,9 +20,9 @@ HttpResponse groqError(int status, const QString &message,
                        const QString &type = QStringLiteral("invalid_request_error"))
 {
     return HttpResponse::json(status, QJsonObject{{QStringLiteral("error"), QJsonObject{
-        {QStringLiteral("message"), message},
-        {QStringLiteral("type"), type},
-    }}});
+                                                                                {QStringLiteral("message"), message},
+                                                                                {QStringLiteral("type"), type},
+                                                                            }}});
 }
 
 struct FormPart
@@ -120,16 +120,14 @@ QJsonObject verboseAnswer(const QString &transcript, const QString &language)
         start = end;
     }
     static const QHash<QString, QString> languageNames{
-        {QStringLiteral("en"), QStringLiteral("English")}, {QStringLiteral("es"), QStringLiteral("Spanish")},
-        {QStringLiteral("fr"), QStringLiteral("French")},  {QStringLiteral("de"), QStringLiteral("German")}};
+        {QStringLiteral("en"), QStringLiteral("English")}, {QStringLiteral("es"), QStringLiteral("Spanish")}, {QStringLiteral("fr"), QStringLiteral("French")}, {QStringLiteral("de"), QStringLiteral("German")}};
     return QJsonObject{
         {QStringLiteral("task"), QStringLiteral("transcribe")},
         {QStringLiteral("language"), languageNames.value(language, QStringLiteral("English"))},
         {QStringLiteral("duration"), start},
         {QStringLiteral("text"), transcript.isEmpty() ? QString() : QLatin1Char(' ') + transcript},
         {QStringLiteral("segments"), segments},
-        {QStringLiteral("x_groq"), QJsonObject{{QStringLiteral("id"),
-            QStringLiteral("req_") + QUuid::createUuid().toString(QUuid::Id128).left(26)}}},
+        {QStringLiteral("x_groq"), QJsonObject{{QStringLiteral("id"), QStringLiteral("req_") + QUuid::createUuid().toString(QUuid::Id128).left(26)}}},
     };
 }
 
@@ -199,8 +197,7 @@ HttpResponse GroqTranscription::answer(const HttpRequest &request) const
     if (!fields.contains("model"))
         return groqError(400, QStringLiteral("property 'model' is missing"));
     if (!fields.value("model").startsWith(QLatin1String("whisper-")))
-        return groqError(404, QStringLiteral("The model `%1` does not exist or you do not have access to it.")
-                                  .arg(fields.value("model")));
+        return groqError(404, QStringLiteral("The model `%1` does not exist or you do not have access to it.").arg(fields.value("model")));
     if (file->content.isEmpty())
         return groqError(400, QStringLiteral("file is empty"));
 
@@ -219,8 +216,7 @@ HttpResponse GroqTranscription::answer(const HttpRequest &request) const
     if (format == QLatin1String("verbose_json"))
         return HttpResponse::json(200, verbose);
     if (format == QLatin1String("json"))
-        return HttpResponse::json(200, QJsonObject{{QStringLiteral("text"), verbose.value(QStringLiteral("text"))},
-                                                   {QStringLiteral("x_groq"), verbose.value(QStringLiteral("x_groq"))}});
+        return HttpResponse::json(200, QJsonObject{{QStringLiteral("text"), verbose.value(QStringLiteral("text"))}, {QStringLiteral("x_groq"), verbose.value(QStringLiteral("x_groq"))}});
     return groqError(400, QStringLiteral("response_format must be one of json, text, verbose_json"));
 }
 
@@ -245,7 +241,7 @@ QString GroqTranscription::recognise(const QByteArray &audio, const QString &fil
     }
     audioFile.close();
     grammarFile.write("#JSGF V1.0;\ngrammar sentences;\npublic <sentence> = "
-                   + alternatives.join(QStringLiteral(" | ")).toUtf8() + ";\n");
+                      + alternatives.join(QStringLiteral(" | ")).toUtf8() + ";\n");
     grammarFile.close();
 
     // Digital silence makes the recogniser give up; a faint noise floor keeps it listening.

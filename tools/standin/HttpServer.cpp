@@ -240,8 +240,7 @@ private:
         m_closeAfterAnswer = true;
         m_awaitingAnswer = true;
         answer(HttpResponse::json(
-            status, QJsonObject{{QStringLiteral("error"),
-                                 QJsonObject{{QStringLiteral("message"), QString::fromUtf8(message)}}}}));
+            status, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QString::fromUtf8(message)}}}}));
     }
 
     QTcpSocket *m_socket;
@@ -298,9 +297,11 @@ QStringList HttpServer::routeNames() const
 void HttpServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        new HttpConnection(socket, [this](HttpConnection *connection, const HttpRequest &request) {
-            dispatch(connection, request);
-        }, this);
+        new HttpConnection(
+            socket, [this](HttpConnection *connection, const HttpRequest &request) {
+                dispatch(connection, request);
+            },
+            this);
     }
 }
 

@@ -47,7 +47,8 @@ std::optional<HttpResponse> checkCreateBody(const QJsonDocument &document)
     const QJsonValue model = request.value(QStringLiteral("model"));
     if (!model.isString())
         return openAIError(400, QStringLiteral("Invalid type for 'model': expected a string, but got "
-                                               "%1 instead.").arg(jsonTypeName(model)),
+                                               "%1 instead.")
+                                    .arg(jsonTypeName(model)),
                            QStringLiteral("invalid_type"), QStringLiteral("model"));
     const QJsonValue input = request.value(QStringLiteral("input"));
     if (!input.isString() && !input.isArray())
@@ -69,11 +70,11 @@ HttpResponse openAIError(int status, const QString &message, const QJsonValue &c
                          const QJsonValue &param, const QString &type)
 {
     return HttpResponse::json(status, QJsonObject{{QStringLiteral("error"), QJsonObject{
-        {QStringLiteral("message"), message},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("param"), param},
-        {QStringLiteral("code"), code},
-    }}});
+                                                                                {QStringLiteral("message"), message},
+                                                                                {QStringLiteral("type"), type},
+                                                                                {QStringLiteral("param"), param},
+                                                                                {QStringLiteral("code"), code},
+                                                                            }}});
 }
 
 OpenAIRoutes::OpenAIRoutes(QStringList acceptedKeys, Script &script)
@@ -180,6 +181,5 @@ HttpResponse OpenAIRoutes::models() const
             entry.insert(QStringLiteral("created"), model.created);
         data.append(entry);
     }
-    return HttpResponse::json(200, QJsonObject{{QStringLiteral("object"), QStringLiteral("list")},
-                                               {QStringLiteral("data"), data}});
+    return HttpResponse::json(200, QJsonObject{{QStringLiteral("object"), QStringLiteral("list")}, {QStringLiteral("data"), data}});
 }

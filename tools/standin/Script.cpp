@@ -63,7 +63,8 @@ bool Script::add(const QJsonObject &document, const QStringList &routeNames, QSt
     for (const QString &key : document.keys()) {
         if (!scriptKeys.contains(key)) {
             *error = QStringLiteral("unknown key %1; a script has the keys \"faults\", \"endings\" "
-                                    "and \"pollsUntilDone\".").arg(quoted(key));
+                                    "and \"pollsUntilDone\".")
+                         .arg(quoted(key));
             return false;
         }
     }
@@ -97,7 +98,8 @@ bool Script::add(const QJsonObject &document, const QStringList &routeNames, QSt
     for (qsizetype i = 0; i < endingArray.size(); ++i) {
         if (!endingArray[i].isObject()) {
             *error = QStringLiteral("endings[%1] must be an object of keys to merge over the final "
-                                    "response.").arg(i);
+                                    "response.")
+                         .arg(i);
             return false;
         }
         endings.append(endingArray[i].toObject());
@@ -123,8 +125,8 @@ bool Script::readFault(const QJsonValue &value, const QStringList &routeNames,
                        QString *routeName, Fault *fault, QString *error)
 {
     static const QStringList faultKeys{
-        QStringLiteral("route"), QStringLiteral("count"),       QStringLiteral("status"),
-        QStringLiteral("body"),  QStringLiteral("contentType"), QStringLiteral("drop"),
+        QStringLiteral("route"), QStringLiteral("count"), QStringLiteral("status"),
+        QStringLiteral("body"), QStringLiteral("contentType"), QStringLiteral("drop"),
         QStringLiteral("delayMs")};
     if (!value.isObject()) {
         *error = QStringLiteral("a fault must be an object.");

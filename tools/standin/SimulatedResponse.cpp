@@ -104,12 +104,12 @@ void SimulatedResponse::finish()
         static_cast<int>(QJsonDocument(m_request).toJson(QJsonDocument::Compact).size() / 4);
     const int outputTokens = static_cast<int>(reply.size() / 4) + (m_drawsPicture ? 272 : 0);
     m_document.insert(QStringLiteral("usage"), QJsonObject{
-        {QStringLiteral("input_tokens"), inputTokens},
-        {QStringLiteral("input_tokens_details"), QJsonObject{{QStringLiteral("cached_tokens"), 0}}},
-        {QStringLiteral("output_tokens"), outputTokens},
-        {QStringLiteral("output_tokens_details"), QJsonObject{{QStringLiteral("reasoning_tokens"), 0}}},
-        {QStringLiteral("total_tokens"), inputTokens + outputTokens},
-    });
+                                                   {QStringLiteral("input_tokens"), inputTokens},
+                                                   {QStringLiteral("input_tokens_details"), QJsonObject{{QStringLiteral("cached_tokens"), 0}}},
+                                                   {QStringLiteral("output_tokens"), outputTokens},
+                                                   {QStringLiteral("output_tokens_details"), QJsonObject{{QStringLiteral("reasoning_tokens"), 0}}},
+                                                   {QStringLiteral("total_tokens"), inputTokens + outputTokens},
+                                               });
 
     for (auto key = m_ending.begin(); key != m_ending.end(); ++key)
         m_document.insert(key.key(), key.value());
@@ -142,15 +142,12 @@ QJsonObject SimulatedResponse::shell(const QString &status) const
         {QStringLiteral("output"), QJsonArray()},
         {QStringLiteral("parallel_tool_calls"), true},
         {QStringLiteral("previous_response_id"), QJsonValue::Null},
-        {QStringLiteral("reasoning"), QJsonObject{{QStringLiteral("effort"), QStringLiteral("medium")},
-                                                  {QStringLiteral("summary"), QJsonValue::Null}}},
+        {QStringLiteral("reasoning"), QJsonObject{{QStringLiteral("effort"), QStringLiteral("medium")}, {QStringLiteral("summary"), QJsonValue::Null}}},
         {QStringLiteral("safety_identifier"), QJsonValue::Null},
         {QStringLiteral("service_tier"), QStringLiteral("auto")},
         {QStringLiteral("store"), true},
         {QStringLiteral("temperature"), 1.0},
-        {QStringLiteral("text"), QJsonObject{{QStringLiteral("format"),
-                                              QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}}},
-                                             {QStringLiteral("verbosity"), QStringLiteral("medium")}}},
+        {QStringLiteral("text"), QJsonObject{{QStringLiteral("format"), QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}}}, {QStringLiteral("verbosity"), QStringLiteral("medium")}}},
         {QStringLiteral("tool_choice"), QStringLiteral("auto")},
         {QStringLiteral("tools"), echoedTools(m_request.value(QStringLiteral("tools")))},
         {QStringLiteral("top_logprobs"), 0},

@@ -31,7 +31,11 @@ public:
     bool cancel();
 
 private:
-    enum class Stage { Queued, InProgress, Final };
+    enum class Stage {
+        Queued,
+        InProgress,
+        Final
+    };
 
     QJsonObject shell(const QString &status) const;
     QJsonObject reasoningItem() const;

@@ -104,16 +104,14 @@ int main(int argc, char **argv)
     OpenAIRoutes openAI(openAIKeys, script);
     QStringList sentences;
     if (QString error; parser.isSet(sentencesOption)
-                       && !GroqTranscription::readSentences(parser.value(sentencesOption), &sentences, &error))
+        && !GroqTranscription::readSentences(parser.value(sentencesOption), &sentences, &error))
         return failStart(QStringLiteral("the sentence list %1 is not usable: %2").arg(parser.value(sentencesOption), error));
     GroqRoutes groq(groqKeys, GroqTranscription(parser.value(transcriptOption), sentences));
     openAI.addTo(server);
     groq.addTo(server);
     addControlRoutes(server, script, openAI, log);
     server.setFallback([](const HttpRequest &request, const QStringList &) {
-        return openAIError(404, QStringLiteral("Invalid URL (%1 %2)")
-                                    .arg(QString::fromLatin1(request.method),
-                                         QString::fromLatin1(request.path())));
+        return openAIError(404, QStringLiteral("Invalid URL (%1 %2)").arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path())));
     });
     server.setDetourSource([&script](const QString &routeName) { return script.takeFault(routeName); });
     QObject::connect(&server, &HttpServer::serviceRequestReceived,

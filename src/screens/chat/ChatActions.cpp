@@ -1,8 +1,8 @@
-#include "ChatActions.h"
+#include "screens/chat/ChatActions.h"
 
 #include "chat/ChatStore.h"
-#include "common/StoreSingletons.h"
-#include "storage/SettingsStore.h"
+#include "screens/common/StoreSingletons.h"
+#include "settings/SettingsStore.h"
 
 ChatActions::ChatActions(QObject *parent)
     : QObject(parent), m_chat(StoreSingletons::app()->chat()), m_settings(StoreSingletons::app()->settings())

@@ -1,11 +1,11 @@
-#include "Composer.h"
+#include "screens/chat/Composer.h"
 
 #include "chat/ChatStore.h"
-#include "common/StoreSingletons.h"
 #include "core/UuidText.h"
 #include "dictation/SystemMicrophone.h"
 #include "media/ImageProcessing.h"
-#include "storage/SettingsStore.h"
+#include "screens/common/StoreSingletons.h"
+#include "settings/SettingsStore.h"
 
 #include <QBuffer>
 #include <QClipboard>

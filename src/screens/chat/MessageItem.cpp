@@ -1,4 +1,4 @@
-#include "MessageItem.h"
+#include "screens/chat/MessageItem.h"
 
 #include "core/UuidText.h"
 

@@ -1,8 +1,8 @@
-#include "MessageListModel.h"
+#include "screens/chat/MessageListModel.h"
 
-#include "MessageItem.h"
 #include "chat/ChatStore.h"
-#include "common/StoreSingletons.h"
+#include "screens/chat/MessageItem.h"
+#include "screens/common/StoreSingletons.h"
 
 MessageListModel::MessageListModel(QObject *parent)
     : MessageListModel(StoreSingletons::app()->chat(), parent)

@@ -19,7 +19,9 @@ class MessageListModel : public QAbstractListModel
     Q_PROPERTY(QString lastState READ lastState NOTIFY lastStateChanged)
 
 public:
-    enum Roles { MessageRole = Qt::UserRole + 1 };
+    enum Roles {
+        MessageRole = Qt::UserRole + 1
+    };
 
     // Follows the app's chat store.
     explicit MessageListModel(QObject *parent = nullptr);

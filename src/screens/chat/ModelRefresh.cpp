@@ -1,7 +1,7 @@
-#include "ModelRefresh.h"
+#include "screens/chat/ModelRefresh.h"
 
-#include "common/StoreSingletons.h"
-#include "storage/SettingsStore.h"
+#include "screens/common/StoreSingletons.h"
+#include "settings/SettingsStore.h"
 
 void ModelRefresh::run()
 {

@@ -1,4 +1,4 @@
-#include "DesktopColorScheme.h"
+#include "screens/common/DesktopColorScheme.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
-#include "ImageSaver.h"
+#include "screens/common/ImageSaver.h"
 
-#include "platform/PhotoLibrary.h"
+#include "media/PhotoLibrary.h"
 
 ImageSaver::~ImageSaver() { m_task.cancel(); }
 

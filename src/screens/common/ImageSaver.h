@@ -16,7 +16,12 @@ class ImageSaver : public QObject
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
 
 public:
-    enum class State { Idle, Saving, Saved, Failed };
+    enum class State {
+        Idle,
+        Saving,
+        Saved,
+        Failed
+    };
     Q_ENUM(State)
 
     // How long "Saved" or "Couldn't save" stays before the button reads "Save" again.

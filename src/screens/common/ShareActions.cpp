@@ -1,4 +1,4 @@
-#include "ShareActions.h"
+#include "screens/common/ShareActions.h"
 
 #include "core/Task.h"
 #include "media/ImageProcessing.h"
@@ -21,8 +21,7 @@ namespace {
 // A fresh folder of its own in the temporary folder for a file handed to another application.
 QString handOverPath(const QString &fileName)
 {
-    const QString folder = QDir(QDir::tempPath()).filePath(
-        u"Tovanir Chat/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString folder = QDir(QDir::tempPath()).filePath(u"Tovanir Chat/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QDir().mkpath(folder);
     return QDir(folder).filePath(fileName);
 }

@@ -1,4 +1,4 @@
-#include "StoreSingletons.h"
+#include "screens/common/StoreSingletons.h"
 
 namespace {
 TovanirChatApp *theApp = nullptr;

@@ -1,4 +1,4 @@
-#include "StoredImageProvider.h"
+#include "screens/common/StoredImageProvider.h"
 
 #include "media/ImageProcessing.h"
 

@@ -1,6 +1,6 @@
-#include "StoredImages.h"
+#include "screens/common/StoredImages.h"
 
-#include "StoredImageProvider.h"
+#include "screens/common/StoredImageProvider.h"
 
 #include <QQmlEngine>
 

@@ -1,4 +1,4 @@
-#include "Translations.h"
+#include "screens/common/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "MarkdownBlocks.h"
+#include "screens/markdown/MarkdownBlocks.h"
 
 #include "markdown/InlineMarkdown.h"
 #include "markdown/InlineText.h"

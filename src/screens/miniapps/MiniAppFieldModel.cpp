@@ -1,4 +1,4 @@
-#include "MiniAppFieldModel.h"
+#include "screens/miniapps/MiniAppFieldModel.h"
 
 #include <algorithm>
 

@@ -14,7 +14,13 @@ class MiniAppFieldModel : public QAbstractListModel
     QML_UNCREATABLE("Given by MiniAppRunner.")
 
 public:
-    enum Role { FieldIdRole = Qt::UserRole + 1, KindRole, HeaderRole, ReadingRole, FilesRole };
+    enum Role {
+        FieldIdRole = Qt::UserRole + 1,
+        KindRole,
+        HeaderRole,
+        ReadingRole,
+        FilesRole
+    };
 
     struct Field
     {

@@ -1,11 +1,11 @@
-#include "MiniAppList.h"
+#include "screens/miniapps/MiniAppList.h"
 
 #include "app/TovanirChatApp.h"
-#include "common/StoreSingletons.h"
 #include "core/UuidText.h"
 #include "miniapps/MiniAppStore.h"
 #include "miniapps/RunStore.h"
 #include "miniapps/Template.h"
+#include "screens/common/StoreSingletons.h"
 
 #include <algorithm>
 

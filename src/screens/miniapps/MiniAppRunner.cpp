@@ -1,14 +1,14 @@
-#include "MiniAppRunner.h"
+#include "screens/miniapps/MiniAppRunner.h"
 
 #include "app/TovanirChatApp.h"
-#include "common/StoreSingletons.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "media/FileImport.h"
 #include "miniapps/MiniAppStore.h"
 #include "miniapps/RunStore.h"
 #include "miniapps/Template.h"
-#include "storage/SettingsStore.h"
+#include "screens/common/StoreSingletons.h"
+#include "settings/SettingsStore.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -98,7 +98,8 @@ void MiniAppRunner::refreshRun()
         for (const PickedFile &file : current.files.value(input.id))
             files.append(fileRow(file));
         fields.append({uuidText(input.id), kindText(input.kind),
-                       !input.title.isEmpty() ? input.title : image ? tr("Image") : tr("File"),
+                       !input.title.isEmpty() ? input.title : image ? tr("Image")
+                                                                    : tr("File"),
                        m_runs->reading().value(input.id), files});
     }
     m_fields.update(fields);
@@ -164,7 +165,9 @@ void MiniAppRunner::importPhotos(const QString &fieldId, const QList<QUrl> &urls
 
 void MiniAppRunner::importCameraPhoto(const QString &fieldId, const QImage &picture)
 {
-    import(fieldId, {[picture] { return readImage(jpeg(picture), u"photo.jpg"_s); }});
+    import(fieldId, {[picture] { return readImage(jpeg(picture), u"photo.jpg"_s);
+}
+});
 }
 
 void MiniAppRunner::import(const QString &fieldText, const QList<std::function<PickedFile()>> &readers)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MiniAppFieldModel.h"
-#include "chat/MessageItem.h"
 #include "miniapps/MiniApp.h"
 #include "miniapps/Run.h"
+#include "screens/chat/MessageItem.h"
+#include "screens/miniapps/MiniAppFieldModel.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,10 +1,10 @@
-#include "RawJSONDocument.h"
+#include "screens/miniapps/RawJSONDocument.h"
 
 #include "app/TovanirChatApp.h"
-#include "common/StoreSingletons.h"
 #include "core/UuidText.h"
 #include "miniapps/RawJSON.h"
 #include "miniapps/RunStore.h"
+#include "screens/common/StoreSingletons.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -23,7 +23,10 @@ class RawJSONDocument : public QObject
     Q_PROPERTY(bool loaded READ loaded NOTIFY textChanged)
 
 public:
-    enum class Part { Request, Response };
+    enum class Part {
+        Request,
+        Response
+    };
     Q_ENUM(Part)
 
     explicit RawJSONDocument(QObject *parent = nullptr);

@@ -8,6 +8,10 @@ namespace AppTab {
 Q_NAMESPACE
 QML_ELEMENT
 
-enum Tab { Chat, MiniApps, Settings };
+enum Tab {
+    Chat,
+    MiniApps,
+    Settings
+};
 Q_ENUM_NS(Tab)
 } // namespace AppTab

@@ -1,4 +1,4 @@
-#include "SelectedTab.h"
+#include "screens/root/SelectedTab.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppTab.h"
 #include "platform/Preferences.h"
+#include "screens/root/AppTab.h"
 
 #include <QObject>
 #include <QQmlEngine>

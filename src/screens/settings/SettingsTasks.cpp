@@ -1,7 +1,7 @@
-#include "SettingsTasks.h"
+#include "screens/settings/SettingsTasks.h"
 
-#include "common/StoreSingletons.h"
 #include "openai/APIError.h"
+#include "screens/common/StoreSingletons.h"
 
 #include <QCoroTask>
 
@@ -50,8 +50,17 @@ void SettingsTasks::saveGroqKey(const QString &key)
     });
 }
 
-void SettingsTasks::removeAPIKey() { QCoro::connect(settings()->removeAPIKey(), this, [] {}); }
+void SettingsTasks::removeAPIKey()
+{
+    QCoro::connect(settings()->removeAPIKey(), this, [] {});
+}
 
-void SettingsTasks::removeGroqKey() { QCoro::connect(settings()->removeGroqKey(), this, [] {}); }
+void SettingsTasks::removeGroqKey()
+{
+    QCoro::connect(settings()->removeGroqKey(), this, [] {});
+}
 
-void SettingsTasks::refreshModels() { QCoro::connect(settings()->refreshModelsIfNeeded(), this, [] {}); }
+void SettingsTasks::refreshModels()
+{
+    QCoro::connect(settings()->refreshModelsIfNeeded(), this, [] {});
+}

@@ -7,7 +7,8 @@
 #include <exception>
 
 namespace QCoro {
-template<typename T> class Task;
+template <typename T>
+class Task;
 }
 
 // Runs the settings store's key checks and model refresh for the settings screens and reports

@@ -1,7 +1,8 @@
-#include "SettingsTexts.h"
+#include "screens/settings/SettingsTexts.h"
 
+#include "dictation/GroqClient.h"
 #include "openai/OpenAIClient.h"
-#include "storage/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QUrl>
 
@@ -11,7 +12,7 @@ SettingsTexts::SettingsTexts(QObject *parent) : QObject(parent) {}
 
 QString SettingsTexts::openAIHost() { return QUrl(OpenAIClient::baseURL()).host(); }
 
-QString SettingsTexts::groqHost() { return QUrl(SettingsStore::groqBaseURL()).host(); }
+QString SettingsTexts::groqHost() { return QUrl(GroqClient::baseURL()).host(); }
 
 QString SettingsTexts::version() { return versionText(QStringLiteral(TOVANIR_VERSION), QStringLiteral(TOVANIR_BUILD_NUMBER)); }
 

@@ -1,8 +1,8 @@
 #include "RunningInstance.h"
-#include "ScreenModules.h"
 #include "app/TovanirChatApp.h"
-#include "common/StoreSingletons.h"
-#include "common/Translations.h"
+#include "screens/ScreenModules.h"
+#include "screens/common/StoreSingletons.h"
+#include "screens/common/Translations.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

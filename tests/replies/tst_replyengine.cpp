@@ -2,7 +2,7 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "openai/APIError.h"
-#include "openai/ReplyEngine.h"
+#include "replies/ReplyEngine.h"
 #include "storage/DataDirectory.h"
 
 #include <QCoroTask>
@@ -72,10 +72,7 @@ const QJsonObject unavailable{{"status"_L1, 503}, {"body"_L1, "<html>busy</html>
 QByteArray requestBody(const QString &text)
 {
     return QJsonDocument(QJsonObject{
-        {"stream"_L1, false}, {"background"_L1, true}, {"model"_L1, "gpt-5.2"_L1},
-        {"tools"_L1, QJsonArray{QJsonObject{{"type"_L1, "image_generation"_L1}, {"model"_L1, "gpt-image-1.5"_L1}}}},
-        {"input"_L1, QJsonArray{QJsonObject{{"role"_L1, "user"_L1},
-                                            {"content"_L1, QJsonArray{QJsonObject{{"type"_L1, "input_text"_L1}, {"text"_L1, text}}}}}}}})
+                             {"stream"_L1, false}, {"background"_L1, true}, {"model"_L1, "gpt-5.2"_L1}, {"tools"_L1, QJsonArray{QJsonObject{{"type"_L1, "image_generation"_L1}, {"model"_L1, "gpt-image-1.5"_L1}}}}, {"input"_L1, QJsonArray{QJsonObject{{"role"_L1, "user"_L1}, {"content"_L1, QJsonArray{QJsonObject{{"type"_L1, "input_text"_L1}, {"text"_L1, text}}}}}}}})
         .toJson(QJsonDocument::Compact);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/PhotoLibrary.h"
+#include "media/PhotoLibrary.h"
 
 #include "core/Task.h"
 #include "storage/DataDirectory.h"

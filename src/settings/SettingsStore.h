@@ -104,9 +104,6 @@ public:
     // What the screens show when a key check threw this error, for the error's service.
     static QString keyCheckFailureText(const APIError &error);
 
-    // The Groq API's address: GROQ_BASE_URL when set, else "https://api.groq.com".
-    static QString groqBaseURL();
-
 signals:
     void apiKeyChanged();
     void groqKeyChanged();

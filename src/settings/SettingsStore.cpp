@@ -1,5 +1,6 @@
-#include "storage/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
+#include "dictation/GroqClient.h"
 #include "openai/APIError.h"
 #include "openai/HttpTransport.h"
 #include "openai/OpenAIClient.h"
@@ -49,13 +50,27 @@ QString InvalidKeyError::text() const
 }
 
 const QStringList SettingsStore::defaultTextModels{
-    u"gpt-5.5"_s, u"gpt-5.4-mini"_s, u"gpt-5.4-nano"_s, u"gpt-5.2"_s, u"gpt-5"_s, u"gpt-5-nano"_s,
-    u"o3"_s, u"gpt-4.1"_s, u"gpt-4.1-mini"_s, u"gpt-4.1-nano"_s, u"gpt-4o"_s, u"gpt-4o-mini"_s,
+    u"gpt-5.5"_s,
+    u"gpt-5.4-mini"_s,
+    u"gpt-5.4-nano"_s,
+    u"gpt-5.2"_s,
+    u"gpt-5"_s,
+    u"gpt-5-nano"_s,
+    u"o3"_s,
+    u"gpt-4.1"_s,
+    u"gpt-4.1-mini"_s,
+    u"gpt-4.1-nano"_s,
+    u"gpt-4o"_s,
+    u"gpt-4o-mini"_s,
 };
 
 const QStringList SettingsStore::defaultImageModels{
-    u"gpt-image-2.5-sunburst"_s, u"gpt-image-2.5-flare"_s, u"gpt-image-2"_s,
-    u"gpt-image-1.5"_s, u"gpt-image-1"_s, u"gpt-image-1-mini"_s,
+    u"gpt-image-2.5-sunburst"_s,
+    u"gpt-image-2.5-flare"_s,
+    u"gpt-image-2"_s,
+    u"gpt-image-1.5"_s,
+    u"gpt-image-1"_s,
+    u"gpt-image-1-mini"_s,
 };
 
 SettingsStore::SettingsStore(QObject *parent)
@@ -136,7 +151,7 @@ QCoro::Task<> SettingsStore::saveGroqKey(QString key)
 {
     requireUsableKey(key);
     HttpRequest request;
-    request.url = QUrl(groqBaseURL() + u"/openai/v1/models"_s, QUrl::StrictMode);
+    request.url = QUrl(GroqClient::baseURL() + u"/openai/v1/models"_s, QUrl::StrictMode);
     request.idleLimit = groqCheckTimeout;
     request.headers.emplaceBack("Authorization", "Bearer " + key.toUtf8());
     try {
@@ -251,14 +266,6 @@ QString SettingsStore::keyCheckFailureText(const APIError &error)
     }
     Q_UNREACHABLE();
     return QString();
-}
-
-QString SettingsStore::groqBaseURL()
-{
-    QString base = qEnvironmentVariable("GROQ_BASE_URL", u"https://api.groq.com"_s);
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base;
 }
 
 void SettingsStore::setAPIKey(const QString &key)

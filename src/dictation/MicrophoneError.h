@@ -11,7 +11,10 @@ class MicrophoneError : public std::exception
     Q_DECLARE_TR_FUNCTIONS(MicrophoneError)
 
 public:
-    enum class Kind { Denied, Failed };
+    enum class Kind {
+        Denied,
+        Failed
+    };
 
     explicit MicrophoneError(Kind kind) : kind(kind) {}
 

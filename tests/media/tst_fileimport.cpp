@@ -1,4 +1,4 @@
-#include "../media/ImageFixtures.h"
+#include "ImageFixtures.h"
 #include "TestEnvironment.h"
 #include "media/FileImport.h"
 #include "storage/DataDirectory.h"
@@ -55,7 +55,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("mimeType");
         QTest::newRow("upper-case markdown") << u"NOTES.MD"_s << QByteArray("# Title") << u"# Title"_s << u"text/markdown"_s;
-        QTest::newRow("bad utf-8 in python") << u"script.py"_s << QByteArray("print('a\xff" "b')")
+        QTest::newRow("bad utf-8 in python") << u"script.py"_s << QByteArray("print('a\xff"
+                                                                             "b')")
                                              << u"print('a\uFFFDb')"_s << u"text/x-python"_s;
         QTest::newRow("json keeps its type") << u"data.json"_s << QByteArray("{}") << u"{}"_s << u"application/json"_s;
         QTest::newRow("subtitles") << u"film.srt"_s << QByteArray("1\n") << u"1\n"_s << u"application/x-subrip"_s;

@@ -1,4 +1,4 @@
-#include "openai/ReplyEngine.h"
+#include "replies/ReplyEngine.h"
 
 #include "media/ImageProcessing.h"
 #include "openai/APIError.h"
