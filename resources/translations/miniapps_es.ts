@@ -239,9 +239,39 @@ Con este tono:
         <translation>Esta miniapp se eliminó.</translation>
     </message>
     <message>
+        <source>No questions yet: it will be sent as it is.</source>
+        <translation>Aún no hay preguntas: se enviará tal cual.</translation>
+    </message>
+    <message>
+        <source>Clear the answers, the files and the result?</source>
+        <translation>¿Borrar las respuestas, los archivos y el resultado?</translation>
+    </message>
+    <message>
+        <source>Start over</source>
+        <translation>Empezar de nuevo</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Photo Library</source>
+        <translation>Fototeca</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.heic *.heif *.gif *.webp *.bmp *.tif *.tiff)</source>
+        <translation>Imágenes (*.png *.jpg *.jpeg *.heic *.heif *.gif *.webp *.bmp *.tif *.tiff)</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSection</name>
+    <message>
         <source>Your answer</source>
         <translation>Tu respuesta</translation>
     </message>
+</context>
+<context>
+    <name>InputSection</name>
     <message>
         <source>Reading…</source>
         <translation>Leyendo…</translation>
@@ -274,10 +304,9 @@ Con este tono:
         <source>All files (*)</source>
         <translation>Todos los archivos (*)</translation>
     </message>
-    <message>
-        <source>No questions yet: it will be sent as it is.</source>
-        <translation>Aún no hay preguntas: se enviará tal cual.</translation>
-    </message>
+</context>
+<context>
+    <name>RunActionsSection</name>
     <message>
         <source>Run</source>
         <translation>Ejecutar</translation>
@@ -294,13 +323,16 @@ Con este tono:
         <source>Start over</source>
         <translation>Empezar de nuevo</translation>
     </message>
+</context>
+<context>
+    <name>RunResultSection</name>
     <message>
         <source>Result</source>
         <translation>Resultado</translation>
     </message>
     <message>
-        <source>Clear the answers, the files and the result?</source>
-        <translation>¿Borrar las respuestas, los archivos y el resultado?</translation>
+        <source>Raw JSON</source>
+        <translation>JSON sin procesar</translation>
     </message>
 </context>
 <context>

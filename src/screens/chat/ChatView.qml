@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 import Tovanir.Chat
+import Tovanir.Messages
 
 // The conversation: the model menu and "New chat" on top, the messages in a list that follows
 // the newest one, the composer below. Image files dropped anywhere on it are attached.

@@ -1,7 +1,7 @@
 #include "screens/chat/MessageListModel.h"
 
 #include "chat/ChatStore.h"
-#include "screens/chat/MessageItem.h"
+#include "screens/messages/MessageItem.h"
 #include "screens/common/StoreSingletons.h"
 
 MessageListModel::MessageListModel(QObject *parent)

@@ -2,7 +2,7 @@
 
 #include "miniapps/MiniApp.h"
 #include "miniapps/Run.h"
-#include "screens/chat/MessageItem.h"
+#include "screens/messages/MessageItem.h"
 #include "screens/miniapps/MiniAppFieldModel.h"
 
 #include <QImage>
