@@ -62,10 +62,6 @@ Page {
         }
     }
 
-    ChatActions {
-        id: actions
-    }
-
     MessageListModel {
         id: messages
         onLastStateChanged: chat.scrollToBottom()
@@ -121,8 +117,8 @@ Page {
                     chat.viewing = fileName
                     viewer.show(fileName)
                 }
-                onRetry: actions.retry()
-                onUpdateKey: actions.updateAPIKey()
+                onRetry: ChatStore.retry()
+                onUpdateKey: SettingsStore.forgetAPIKey()
             }
 
             EmptyChatView {
@@ -159,7 +155,7 @@ Page {
         objectName: "newChatDialog"
         title: qsTr("Start a new chat? This conversation will be deleted.")
         actionText: qsTr("New chat")
-        onConfirmed: actions.newChat()
+        onConfirmed: ChatStore.newChat()
     }
 
     ImageViewer {

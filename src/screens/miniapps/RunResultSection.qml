@@ -27,7 +27,7 @@ FormSection {
         Layout.margins: 16
         onViewImage: fileName => section.viewImage(fileName)
         onRetry: section.runner.retry()
-        onUpdateKey: section.runner.updateAPIKey()
+        onUpdateKey: SettingsStore.forgetAPIKey()
     }
     RowLayout {
         visible: section.runner.hasRawResponse
