@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>ChatStore</name>
+    <message>
+        <source>The saved conversation could not be read, so the chat starts empty. The damaged file is kept in %1.</source>
+        <translation>No se ha podido leer la conversación guardada, así que el chat empieza vacío. El archivo dañado se conserva en %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the conversation: %1.</source>
+        <translation>No se ha podido guardar la conversación: %1.</translation>
+    </message>
+</context>
+<context>
     <name>ChatView</name>
     <message>
         <source>New chat</source>
@@ -110,6 +121,33 @@
     </message>
 </context>
 <context>
+    <name>Dictation</name>
+    <message>
+        <source>Nothing was heard.</source>
+        <translation>No se ha oído nada.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach Groq. Check your connection and try again.</source>
+        <translation>No se ha podido conectar con Groq. Comprueba tu conexión y vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Groq rejected the API key. Change it in Settings.</source>
+        <translation>Groq ha rechazado la clave de API. Cámbiala en Ajustes.</translation>
+    </message>
+    <message>
+        <source>The recording is too long.</source>
+        <translation>La grabación es demasiado larga.</translation>
+    </message>
+    <message>
+        <source>Groq asks you to wait: your API key has reached its usage limit for now.</source>
+        <translation>Groq te pide que esperes: tu clave de API ha alcanzado su límite de uso por ahora.</translation>
+    </message>
+    <message>
+        <source>Something went wrong.</source>
+        <translation>Algo salió mal.</translation>
+    </message>
+</context>
+<context>
     <name>EmptyChatView</name>
     <message>
         <source>What do you want to create?</source>
@@ -118,6 +156,17 @@
     <message>
         <source>Ask anything, or add photos and describe the image you want.</source>
         <translation>Pregunta lo que quieras, o añade fotos y describe la imagen que quieres.</translation>
+    </message>
+</context>
+<context>
+    <name>MicrophoneError</name>
+    <message>
+        <source>No permission to use the microphone. Allow it in Settings.</source>
+        <translation>No hay permiso para usar el micrófono. Permítelo en Ajustes.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the microphone.</source>
+        <translation>No se ha podido abrir el micrófono.</translation>
     </message>
 </context>
 <context>
@@ -143,6 +192,13 @@
     <message>
         <source>Settings</source>
         <translation>Ajustes</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenSleep</name>
+    <message>
+        <source>Dictating a message</source>
+        <translation>Dictando un mensaje</translation>
     </message>
 </context>
 </TS>

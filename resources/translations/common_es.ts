@@ -20,6 +20,17 @@
     </message>
 </context>
 <context>
+    <name>FileImport</name>
+    <message>
+        <source>That file is too large: 25 MB at most.</source>
+        <translation>Ese archivo es demasiado grande: 25 MB como máximo.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read that file.</source>
+        <translation>No se ha podido leer ese archivo.</translation>
+    </message>
+</context>
+<context>
     <name>ImageShareMenu</name>
     <message>
         <source>Share</source>

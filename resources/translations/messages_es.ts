@@ -46,6 +46,41 @@
     </message>
 </context>
 <context>
+    <name>ReplyEngine</name>
+    <message>
+        <source>An image could not be saved: %1.</source>
+        <translation>No se ha podido guardar una imagen: %1.</translation>
+    </message>
+    <message>
+        <source>%1 images could not be saved: %2.</source>
+        <translation>No se han podido guardar %1 imágenes: %2.</translation>
+    </message>
+    <message>
+        <source>Something went wrong.</source>
+        <translation>Algo salió mal.</translation>
+    </message>
+    <message>
+        <source>The response is incomplete (%1).</source>
+        <translation>La respuesta está incompleta (%1).</translation>
+    </message>
+    <message>
+        <source>The response is incomplete.</source>
+        <translation>La respuesta está incompleta.</translation>
+    </message>
+    <message>
+        <source>The response was empty.</source>
+        <translation>La respuesta estaba vacía.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach OpenAI. Check your connection and try again.</source>
+        <translation>No se ha podido conectar con OpenAI. Comprueba tu conexión y vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The request was interrupted.</source>
+        <translation>La solicitud se ha interrumpido.</translation>
+    </message>
+</context>
+<context>
     <name>TextActions</name>
     <message>
         <source>Copied</source>

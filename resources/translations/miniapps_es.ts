@@ -299,6 +299,17 @@ Con este tono:
     </message>
 </context>
 <context>
+    <name>MiniAppStore</name>
+    <message>
+        <source>The saved mini apps could not be read, so the list starts empty. The damaged file is kept in %1.</source>
+        <translation>No se han podido leer las miniapps guardadas, así que la lista empieza vacía. El archivo dañado se conserva en %1.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the mini apps: %1.</source>
+        <translation>No se han podido guardar las miniapps: %1.</translation>
+    </message>
+</context>
+<context>
     <name>PickedFileRow</name>
     <message>
         <source>View %1</source>
@@ -316,6 +327,16 @@ Con este tono:
     <message>
         <source>Your answer</source>
         <translation>Tu respuesta</translation>
+    </message>
+</context>
+<context>
+    <name>RawJSON</name>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n carácter</numerusform>
+            <numerusform>%n caracteres</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -388,6 +409,17 @@ Con este tono:
     <message>
         <source>Raw JSON</source>
         <translation>JSON sin procesar</translation>
+    </message>
+</context>
+<context>
+    <name>RunStore</name>
+    <message>
+        <source>The saved run of “%1” could not be read, so it starts empty. The damaged file is kept in %2.</source>
+        <translation>No se ha podido leer la ejecución guardada de «%1», así que empieza vacía. El archivo dañado se conserva en %2.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the answers and result of a mini app: %1.</source>
+        <translation>No se han podido guardar las respuestas y el resultado de una miniapp: %1.</translation>
     </message>
 </context>
 </TS>

@@ -13,21 +13,22 @@
 #include <unistd.h>
 
 namespace {
+// The texts are marked where they are written, so that lupdate finds them in this context.
 QString text(const char *english) { return QCoreApplication::translate("DataDirectoryLock", english); }
 
 QString lockPath() { return dataDirectory() + QStringLiteral("/.lock"); }
 
 QString notWritableProblem()
 {
-    return text("Tovanir Chat may not write to its data folder %1, so nothing can be changed. "
-                "Make the folder writable, then try again.")
+    return text(QT_TRANSLATE_NOOP("DataDirectoryLock", "Tovanir Chat may not write to its data folder %1, so nothing can be changed. "
+                                                       "Make the folder writable, then try again."))
         .arg(dataDirectory());
 }
 
 QString fullDiskProblem()
 {
-    return text("Tovanir Chat couldn't write to its data folder %1; the disk may be full. "
-                "Nothing can be changed until there is space again.")
+    return text(QT_TRANSLATE_NOOP("DataDirectoryLock", "Tovanir Chat couldn't write to its data folder %1; the disk may be full. "
+                                                       "Nothing can be changed until there is space again."))
         .arg(dataDirectory());
 }
 
@@ -79,8 +80,8 @@ DataDirectoryLock::DataDirectoryLock()
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const qint64 owner = ownerOf(descriptor);
         ::close(descriptor);
-        throw DataDirectoryInUse(text("Another Tovanir Chat (process %1) is using the data folder %2. "
-                                      "Quit it and try again.")
+        throw DataDirectoryInUse(text(QT_TRANSLATE_NOOP("DataDirectoryLock", "Another Tovanir Chat (process %1) is using the data folder %2. "
+                                                                             "Quit it and try again."))
                                      .arg(owner)
                                      .arg(dataDirectory()));
     }

@@ -11,7 +11,8 @@ TovanirChatApp::TovanirChatApp(QObject *parent)
       m_settings(new SettingsStore(this)),
       m_chat(new ChatStore(m_settings, this)),
       m_miniApps(new MiniAppStore(this)),
-      m_runs(new RunStore(m_settings, this))
+      m_runs(new RunStore(m_settings, this)),
+      m_notifier(new ReplyNotifier(this))
 {
 }
 

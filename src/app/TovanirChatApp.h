@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DataDirectoryLock.h"
+#include "app/ReplyNotifier.h"
 #include "chat/ChatStore.h"
 #include "miniapps/MiniAppStore.h"
 #include "miniapps/RunStore.h"
@@ -14,6 +15,9 @@
 class TovanirChatApp : public QObject
 {
     Q_OBJECT
+    // The notices of replies that end while the window is in the background; quiet until a
+    // window host gives it its window.
+    Q_PROPERTY(ReplyNotifier *notifier READ notifier CONSTANT)
 
 public:
     // Claims the data folder (throws DataDirectoryInUse) and creates the stores in order. A
@@ -33,6 +37,7 @@ public:
     ChatStore *chat() const { return m_chat; }
     MiniAppStore *miniApps() const { return m_miniApps; }
     RunStore *runs() const { return m_runs; }
+    ReplyNotifier *notifier() const { return m_notifier; }
 
     // Loads the conversation and the runs of the known mini apps (resuming interrupted replies),
     // then, once per launch, deletes every blob that nothing refers to any more. A blob still
@@ -51,5 +56,6 @@ private:
     ChatStore *m_chat;
     MiniAppStore *m_miniApps;
     RunStore *m_runs;
+    ReplyNotifier *m_notifier;
     bool m_cleaned = false;
 };

@@ -96,7 +96,16 @@ void ChatStore::startTask(const QUuid &messageId, std::function<QCoro::Task<>(Ca
             if (!token.isCancelled())
                 fail(messageId, std::current_exception());
         }
+        if (!token.isCancelled())
+            announceIfFinished(messageId);
     });
+}
+
+void ChatStore::announceIfFinished(const QUuid &messageId)
+{
+    const std::optional<Message> reply = message(messageId);
+    if (reply && (reply->status == Message::Status::Done || reply->status == Message::Status::Failed))
+        emit replyFinished(*reply);
 }
 
 void ChatStore::startResume(const QUuid &messageId)

@@ -68,8 +68,12 @@ signals:
     void loadedChanged();
     void documentProblemChanged();
     void saveProblemChanged();
+    // A reply this session was waiting on has come to its end, done or failed (not when it
+    // was stopped or cancelled).
+    void replyFinished(const Message &reply);
 
 private:
+    void announceIfFinished(const QUuid &messageId);
     void beginReply();
     void startTask(const QUuid &messageId, std::function<QCoro::Task<>(CancelToken)> work);
     void startResume(const QUuid &messageId);

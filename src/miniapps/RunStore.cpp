@@ -149,7 +149,7 @@ QCoro::Task<> RunStore::storeRawRequest(QUuid resultId, QByteArray bytes)
 void RunStore::startTask(const QUuid &appId, const QUuid &resultId, std::function<QCoro::Task<>(CancelToken)> body)
 {
     m_tasks.value(appId).cancel();
-    m_tasks.insert(appId, TaskHandle::launch([this, resultId, body = std::move(body)](CancelToken token) -> QCoro::Task<> {
+    m_tasks.insert(appId, TaskHandle::launch([this, appId, resultId, body = std::move(body)](CancelToken token) -> QCoro::Task<> {
                        try {
                            co_await body(token);
                        } catch (...) {
@@ -158,7 +158,16 @@ void RunStore::startTask(const QUuid &appId, const QUuid &resultId, std::functio
                            if (!token.isCancelled() && fail(resultId, std::current_exception()))
                                saveAll();
                        }
+                       if (!token.isCancelled())
+                           announceIfFinished(appId, resultId);
                    }));
+}
+
+void RunStore::announceIfFinished(const QUuid &appId, const QUuid &resultId)
+{
+    const std::optional<Message> result = message(resultId);
+    if (result && (result->status == Message::Status::Done || result->status == Message::Status::Failed))
+        emit runFinished(appId, *result);
 }
 
 void RunStore::startResume(const QUuid &appId, const QUuid &resultId)

@@ -99,8 +99,12 @@ signals:
     void readingChanged();
     void documentProblemsChanged();
     void saveProblemChanged();
+    // A run this session was waiting on has come to its end, done or failed (not when it was
+    // stopped or cancelled).
+    void runFinished(const QUuid &appId, const Message &result);
 
 private:
+    void announceIfFinished(const QUuid &appId, const QUuid &resultId);
     Run &editableRun(const QUuid &appId);
     void startTask(const QUuid &appId, const QUuid &resultId, std::function<QCoro::Task<>(CancelToken)> body);
     void startResume(const QUuid &appId, const QUuid &resultId);

@@ -24,6 +24,23 @@ void Preferences::setString(const QString &key, const QString &value)
     m_settings.sync();
 }
 
+bool Preferences::flag(const QString &key, bool fallback) const
+{
+    // The INI format reads a switch back as the text "true" or "false".
+    const QString value = m_settings.value(key).toString();
+    if (value == u"true")
+        return true;
+    if (value == u"false")
+        return false;
+    return fallback;
+}
+
+void Preferences::setFlag(const QString &key, bool value)
+{
+    m_settings.setValue(key, value);
+    m_settings.sync();
+}
+
 QStringList Preferences::stringList(const QString &key) const
 {
     // The INI format reads a one-entry list back as a plain string; toStringList() takes both.

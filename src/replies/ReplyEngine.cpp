@@ -13,6 +13,7 @@ namespace {
 
 std::chrono::milliseconds pollWait = pollInterval;
 
+// The texts are marked where they are written, so that lupdate finds them in this context.
 QString text(const char *english) { return QCoreApplication::translate("ReplyEngine", english); }
 
 // What Finish made from a final response, before it is applied.
@@ -85,8 +86,8 @@ std::optional<QString> unstoredImagesNotice(const FinishedReply &reply)
     if (reply.unstoredImages == 0)
         return std::nullopt;
     if (reply.unstoredImages == 1)
-        return text("An image could not be saved: %1.").arg(reply.unstoredReason);
-    return text("%1 images could not be saved: %2.").arg(reply.unstoredImages).arg(reply.unstoredReason);
+        return text(QT_TRANSLATE_NOOP("ReplyEngine", "An image could not be saved: %1.")).arg(reply.unstoredReason);
+    return text(QT_TRANSLATE_NOOP("ReplyEngine", "%1 images could not be saved: %2.")).arg(reply.unstoredImages).arg(reply.unstoredReason);
 }
 
 // Sets the result on a message that is still pending; false when it no longer is.
@@ -101,17 +102,17 @@ bool applyReply(Message &message, const OpenAIResponse &response, const Finished
     if (response.status == "failed"_L1) {
         message.status = Message::Status::Failed;
         const std::optional<QString> serviceMessage = response.error ? response.error->message : std::nullopt;
-        message.error = MessageError{serviceMessage.value_or(text("Something went wrong.")), false, false};
+        message.error = MessageError{serviceMessage.value_or(text(QT_TRANSLATE_NOOP("ReplyEngine", "Something went wrong."))), false, false};
     } else if (response.status == "cancelled"_L1) {
         message.status = Message::Status::Cancelled;
     } else {
         message.status = Message::Status::Done;
         if (response.status == "incomplete"_L1) {
             const auto reason = response.incompleteDetails ? response.incompleteDetails->reason : std::nullopt;
-            message.notice = reason ? text("The response is incomplete (%1).").arg(*reason)
-                                    : text("The response is incomplete.");
+            message.notice = reason ? text(QT_TRANSLATE_NOOP("ReplyEngine", "The response is incomplete (%1).")).arg(*reason)
+                                    : text(QT_TRANSLATE_NOOP("ReplyEngine", "The response is incomplete."));
         } else if (reply.text.isEmpty() && reply.images.isEmpty() && reply.unstoredImages == 0) {
-            message.notice = text("The response was empty.");
+            message.notice = text(QT_TRANSLATE_NOOP("ReplyEngine", "The response was empty."));
         }
         if (const std::optional<QString> unstored = unstoredImagesNotice(reply))
             message.notice = message.notice ? *message.notice + u' ' + *unstored : *unstored;
@@ -227,7 +228,7 @@ MessageError messageError(std::exception_ptr error, const std::optional<QString>
         std::rethrow_exception(error);
     } catch (const APIError &apiError) {
         if (apiError.status == 0)
-            return {text("Couldn't reach OpenAI. Check your connection and try again."), false, hasResponse};
+            return {text(QT_TRANSLATE_NOOP("ReplyEngine", "Couldn't reach OpenAI. Check your connection and try again.")), false, hasResponse};
         if (!hasResponse)
             return {apiError.message, apiError.status == 401, false};
         if (apiError.status >= 500)
@@ -236,9 +237,9 @@ MessageError messageError(std::exception_ptr error, const std::optional<QString>
             return {apiError.message, false, apiError.code != u"insufficient_quota"_s};
         return {apiError.message, apiError.status == 401, false};
     } catch (const Cancelled &) {
-        return {text("The request was interrupted."), false, hasResponse};
+        return {text(QT_TRANSLATE_NOOP("ReplyEngine", "The request was interrupted.")), false, hasResponse};
     } catch (...) {
-        return {text("Something went wrong."), false, false};
+        return {text(QT_TRANSLATE_NOOP("ReplyEngine", "Something went wrong.")), false, false};
     }
 }
 

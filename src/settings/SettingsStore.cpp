@@ -17,6 +17,7 @@ namespace {
 const QString textModelKey = u"text-model"_s;
 const QString imageModelKey = u"image-model"_s;
 const QString modelsKey = u"models"_s;
+const QString notificationsKey = u"notifications"_s;
 
 constexpr std::chrono::seconds groqCheckTimeout{20};
 
@@ -77,7 +78,8 @@ SettingsStore::SettingsStore(QObject *parent)
     : QObject(parent),
       m_storedTextModel(m_preferences.string(textModelKey, u"gpt-5"_s)),
       m_storedImageModel(m_preferences.string(imageModelKey, u"gpt-image-2.5-sunburst"_s)),
-      m_storedModels(m_preferences.stringList(modelsKey))
+      m_storedModels(m_preferences.stringList(modelsKey)),
+      m_notificationsEnabled(m_preferences.flag(notificationsKey, true))
 {
 }
 
@@ -90,6 +92,15 @@ QCoro::Task<> SettingsStore::load()
     const std::optional<QString> groqKey = co_await KeyStore::readKeychainString(groqAccount);
     setSaved(groqAccount, groqKey.has_value());
     setGroqKey(usableOrEmpty(groqKey));
+}
+
+void SettingsStore::setNotificationsEnabled(bool enabled)
+{
+    m_preferences.setFlag(notificationsKey, enabled);
+    if (enabled == m_notificationsEnabled)
+        return;
+    m_notificationsEnabled = enabled;
+    emit notificationsEnabledChanged();
 }
 
 QStringList SettingsStore::textModels() const

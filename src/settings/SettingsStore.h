@@ -36,6 +36,9 @@ class SettingsStore : public QObject
     Q_PROPERTY(QStringList textModels READ textModels NOTIFY textModelsChanged)
     Q_PROPERTY(QStringList imageModels READ imageModels NOTIFY imageModelsChanged)
     Q_PROPERTY(QStringList models READ models NOTIFY modelsChanged)
+    // Whether a reply or run that ends while the window is in the background is announced on
+    // the desktop. On unless the user turned it off.
+    Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled NOTIFY notificationsEnabledChanged)
     // False while the key store could not be reached for a key, at load or when saving it: such
     // a key is used until the app quits and is never written anywhere else.
     Q_PROPERTY(bool keysRemembered READ keysRemembered NOTIFY keysRememberedChanged)
@@ -63,12 +66,15 @@ public:
     QStringList textModels() const;
     QStringList imageModels() const;
     QStringList models() const { return m_storedModels; }
+    bool notificationsEnabled() const { return m_notificationsEnabled; }
     bool keysRemembered() const { return m_unsavedAccounts.isEmpty(); }
     QString keysNotRememberedText() const;
 
     // Selects a model and writes the choice at once. The screens pass non-empty identifiers.
     Q_INVOKABLE void setTextModel(const QString &model);
     Q_INVOKABLE void setImageModel(const QString &model);
+    // Turns the desktop notifications on or off and writes the choice at once.
+    Q_INVOKABLE void setNotificationsEnabled(bool enabled);
 
     // Checks the key by listing the account's models, then keeps it. Throws the APIError of a
     // refused key (status 401) or of no usable answer (status 0), and then keeps nothing; any
@@ -119,6 +125,7 @@ signals:
     void textModelsChanged();
     void imageModelsChanged();
     void modelsChanged();
+    void notificationsEnabledChanged();
     void keysRememberedChanged();
 
 private:
@@ -134,6 +141,7 @@ private:
     QString m_storedTextModel;
     QString m_storedImageModel;
     QStringList m_storedModels;
+    bool m_notificationsEnabled;
     bool m_modelsRefreshed = false;
     // Accounts whose key the key store could not take or give this run.
     QSet<QString> m_unsavedAccounts;

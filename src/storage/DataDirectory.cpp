@@ -41,11 +41,17 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
     // commit() would go unnoticed and a truncated file would replace the good one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return reason;
+    // A disk that fills part of the way through gives a short write with no reason; the system
+    // says why only when a write gets nothing in, so the rest is written again until one does.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            file.commit();
+            return reason;
+        }
+        written += count;
     }
     if (!file.commit())
         return file.errorString();

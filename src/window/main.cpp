@@ -56,10 +56,13 @@ int main(int argc, char **argv)
     RunningInstance instance;
     // The window decides between onboarding and the tabs on the stored key, so it opens once
     // the keys have been read.
-    QCoro::connect(app->settings()->load(), app.get(), [&engine, &instance] {
+    QCoro::connect(app->settings()->load(), app.get(), [&engine, &instance, &app] {
         engine.load(QUrl(u"qrc:/Tovanir/Root/Main.qml"_s));
-        if (!engine.rootObjects().isEmpty())
-            instance.listen(qobject_cast<QWindow *>(engine.rootObjects().constFirst()));
+        if (engine.rootObjects().isEmpty())
+            return;
+        auto *window = qobject_cast<QWindow *>(engine.rootObjects().constFirst());
+        instance.listen(window);
+        app->notifier()->watch(window);
     });
     return application.exec();
 }

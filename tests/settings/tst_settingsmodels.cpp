@@ -181,6 +181,26 @@ private slots:
         QCOMPARE(settings.imageModel(), u"gpt-image-2.5-sunburst"_s);
     }
 
+    void notificationsAreOnUntilTurnedOff()
+    {
+        {
+            SettingsStore settings;
+            QVERIFY(settings.notificationsEnabled());
+            QSignalSpy changed(&settings, &SettingsStore::notificationsEnabledChanged);
+            settings.setNotificationsEnabled(false);
+            settings.setNotificationsEnabled(false);
+            QCOMPARE(changed.count(), 1);
+        }
+        SettingsStore next;
+        QVERIFY(!next.notificationsEnabled());
+        QCOMPARE(QSettings(preferencesFile(), QSettings::IniFormat).value(u"notifications"_s).toString(), u"false"_s);
+        next.setNotificationsEnabled(true);
+        QVERIFY(SettingsStore().notificationsEnabled());
+
+        QSettings(preferencesFile(), QSettings::IniFormat).setValue(u"notifications"_s, u"maybe"_s);
+        QVERIFY(SettingsStore().notificationsEnabled());
+    }
+
     void choosingAModelUpdatesItsMenu()
     {
         SettingsStore settings;

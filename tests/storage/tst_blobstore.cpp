@@ -11,6 +11,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -270,6 +273,33 @@ private slots:
         QCOMPARE(readDocument(u"state.json"_s), std::optional(previous));
         QCOMPARE(QDir(dataDirectory()).entryList({u"state.json*"_s}, QDir::Files | QDir::Hidden),
                  QStringList{u"state.json"_s});
+        QVERIFY(blobNames().isEmpty());
+    }
+
+    // A disk that fills part of the way through a write: the first write call gets some bytes
+    // in and no reason, only the next one says why.
+    void aWriteCutShortReportsTheSystemsReason_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("nothing fits") << 0 << qsizetype(100);
+        QTest::newRow("a quarter fits") << 1024 << qsizetype(4096);
+        QTest::newRow("all but a byte fits") << 1024 << qsizetype(1025);
+    }
+
+    void aWriteCutShortReportsTheSystemsReason()
+    {
+        QFETCH(int, limit);
+        QFETCH(qsizetype, size);
+        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        FileSizeLimit cap(limit);
+        QCOMPARE(writeDocument(QByteArray(size, 'd'), u"state.json"_s), std::optional(reason));
+        try {
+            StoredFile::save(QByteArray(size, 'b'), u"image/png"_s);
+            QFAIL("the blob was written past the limit");
+        } catch (const BlobError &error) {
+            QCOMPARE(error.reason(), reason);
+        }
         QVERIFY(blobNames().isEmpty());
     }
 

@@ -88,3 +88,13 @@ public:
         return StoreSingletons::app()->runs();
     }
 };
+
+// The notices of replies that end in the background, as App.notifier: the screens show the
+// chat or the run a notice was clicked for.
+struct ReplyNotifierType
+{
+    Q_GADGET
+    QML_FOREIGN(ReplyNotifier)
+    QML_NAMED_ELEMENT(ReplyNotifier)
+    QML_UNCREATABLE("The app makes the one notifier.")
+};

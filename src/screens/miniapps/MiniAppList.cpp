@@ -16,11 +16,12 @@ MiniAppList::MiniAppList(QObject *parent)
       m_apps(StoreSingletons::app()->miniApps()),
       m_runs(StoreSingletons::app()->runs())
 {
-    connect(m_apps, &MiniAppStore::appsChanged, this, &MiniAppList::rowsChanged);
-    connect(m_runs, &RunStore::runsChanged, this, &MiniAppList::rowsChanged);
+    connect(m_apps, &MiniAppStore::appsChanged, this, &MiniAppList::refresh);
+    connect(m_runs, &RunStore::runsChanged, this, &MiniAppList::refresh);
+    refresh();
 }
 
-QVariantList MiniAppList::rows() const
+void MiniAppList::refresh()
 {
     QList<MiniApp> apps = m_apps->apps();
     std::stable_sort(apps.begin(), apps.end(), [](const MiniApp &a, const MiniApp &b) {
@@ -35,7 +36,10 @@ QVariantList MiniAppList::rows() const
             {u"running"_s, m_runs->isRunning(app.id)},
         });
     }
-    return rows;
+    if (rows == m_rows)
+        return;
+    m_rows = rows;
+    emit rowsChanged();
 }
 
 bool MiniAppList::empty() const { return m_apps->apps().isEmpty(); }

@@ -22,7 +22,7 @@ class MiniAppList : public QObject
 public:
     explicit MiniAppList(QObject *parent = nullptr);
 
-    QVariantList rows() const;
+    QVariantList rows() const { return m_rows; }
     bool empty() const;
 
     // Forgets the run (answers, files, result and their blobs), then the mini app.
@@ -35,6 +35,11 @@ signals:
     void rowsChanged();
 
 private:
+    // Takes the rows from the stores, and tells the view only when they differ: the runs
+    // change at every key typed into an answer, which leaves the list as it was.
+    void refresh();
+
     MiniAppStore *m_apps;
     RunStore *m_runs;
+    QVariantList m_rows;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.Root
 import Tovanir.Testing
@@ -12,6 +13,13 @@ TestCase {
     height: 860
     visible: true
     when: windowShown
+
+    Component {
+        id: chatView
+        ChatView {
+            anchors.fill: parent
+        }
+    }
 
     Component {
         id: rootView
@@ -73,5 +81,27 @@ TestCase {
         mouseClick(findChild(root, "saveGroqKeyButton"))
         tryCompare(findChild(root, "groqProblemLabel"), "text",
                    "Una clave de API no puede contener saltos de línea ni otros caracteres de control.", 5000)
+    }
+
+    // The stores' and the reply engine's texts are translated as well as the screens'.
+    function test_aFailedReplyIsInSpanish() {
+        Testing.resetStandIn()
+        Testing.storeAPIKey("sk-standin")
+        App.startUp()
+        tryVerify(() => ChatStore.loaded)
+        Testing.script({ faults: [{ route: "create", count: 1, drop: true }] })
+        const view = createTemporaryObject(chatView, test)
+        findChild(view, "messageField").forceActiveFocus()
+        findChild(view, "composer").composer.text = "Hola"
+        mouseClick(findChild(view, "sendButton"))
+        const list = findChild(view, "messageList")
+        tryVerify(() => {
+            const last = list.itemAtIndex(list.count - 1)
+            const error = last ? findChild(last, "errorText") : null
+            return error !== null && error.visible
+        }, 10000)
+        compare(findChild(list.itemAtIndex(list.count - 1), "errorText").text,
+                "No se ha podido conectar con OpenAI. Comprueba tu conexión y vuelve a intentarlo.")
+        Testing.newChat()
     }
 }
