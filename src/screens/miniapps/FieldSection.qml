@@ -37,6 +37,6 @@ Item {
         color: "transparent"
         border.color: Theme.accent
         border.width: 2
-        radius: 10
+        radius: Theme.cardRadius
     }
 }
