@@ -121,50 +121,6 @@
     </message>
 </context>
 <context>
-    <name>ErrorBox</name>
-    <message>
-        <source>Update API key</source>
-        <translation>Actualizar clave de API</translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation>Reintentar</translation>
-    </message>
-</context>
-<context>
-    <name>GeneratedImageView</name>
-    <message>
-        <source>Generated image</source>
-        <translation>Imagen generada</translation>
-    </message>
-    <message>
-        <source>Share</source>
-        <translation>Compartir</translation>
-    </message>
-</context>
-<context>
-    <name>ImagePlaceholder</name>
-    <message>
-        <source>Creating image</source>
-        <translation>Creando imagen</translation>
-    </message>
-</context>
-<context>
-    <name>MessageView</name>
-    <message>
-        <source>Thinking</source>
-        <translation>Pensando</translation>
-    </message>
-    <message>
-        <source>Stopped</source>
-        <translation>Detenido</translation>
-    </message>
-    <message>
-        <source>Something went wrong.</source>
-        <translation>Algo salió mal.</translation>
-    </message>
-</context>
-<context>
     <name>ModelMenu</name>
     <message>
         <source>Models</source>
@@ -187,32 +143,6 @@
     <message>
         <source>Settings</source>
         <translation>Ajustes</translation>
-    </message>
-</context>
-<context>
-    <name>TextActions</name>
-    <message>
-        <source>Copied</source>
-        <translation>Copiado</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Copiar</translation>
-    </message>
-    <message>
-        <source>Share</source>
-        <translation>Compartir</translation>
-    </message>
-</context>
-<context>
-    <name>UserMessageView</name>
-    <message>
-        <source>Attached photo</source>
-        <translation>Foto adjunta</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Copiar</translation>
     </message>
 </context>
 </TS>

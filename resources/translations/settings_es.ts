@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>KeyEntry</name>
+    <message>
+        <source>That looks like an OpenAI API key. Groq uses its own, which start with %1.</source>
+        <translation>Parece una clave de API de OpenAI. Groq usa las suyas, que empiezan por %1.</translation>
+    </message>
+</context>
+<context>
     <name>ModelPicker</name>
     <message>
         <source>Custom…</source>
@@ -31,14 +38,6 @@
         <translation>Te damos la bienvenida a Tovanir Chat</translation>
     </message>
     <message>
-        <source>OpenAI rejected this API key.</source>
-        <translation>OpenAI ha rechazado esta clave de API.</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t reach OpenAI. Check your connection and try again.</source>
-        <translation>No se ha podido conectar con OpenAI. Comprueba tu conexión y vuelve a intentarlo.</translation>
-    </message>
-    <message>
         <source>Chat, and create and edit images from your photos, with OpenAI. Enter your OpenAI API key to get started.</source>
         <translation>Chatea y crea y edita imágenes a partir de tus fotos, con OpenAI. Introduce tu clave de API de OpenAI para empezar.</translation>
     </message>
@@ -60,14 +59,22 @@
     </message>
 </context>
 <context>
-    <name>SettingsView</name>
+    <name>SettingsStore</name>
     <message>
-        <source>Settings</source>
-        <translation>Ajustes</translation>
+        <source>An API key can&apos;t contain line breaks or other control characters.</source>
+        <translation>Una clave de API no puede contener saltos de línea ni otros caracteres de control.</translation>
     </message>
     <message>
-        <source>That looks like an OpenAI API key. Groq uses its own, which start with %1.</source>
-        <translation>Parece una clave de API de OpenAI. Groq usa las suyas, que empiezan por %1.</translation>
+        <source>Your key can&apos;t be saved on this device, so it will only be used until you quit.</source>
+        <translation>Tu clave no se puede guardar en este dispositivo, así que solo se usará hasta que salgas de la app.</translation>
+    </message>
+    <message>
+        <source>OpenAI rejected this API key.</source>
+        <translation>OpenAI ha rechazado esta clave de API.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach OpenAI. Check your connection and try again.</source>
+        <translation>No se ha podido conectar con OpenAI. Comprueba tu conexión y vuelve a intentarlo.</translation>
     </message>
     <message>
         <source>Groq rejected this API key.</source>
@@ -76,6 +83,13 @@
     <message>
         <source>Couldn&apos;t reach Groq. Check your connection and try again.</source>
         <translation>No se ha podido conectar con Groq. Comprueba tu conexión y vuelve a intentarlo.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
     </message>
     <message>
         <source>Models</source>

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 QString chatSystemPrompt()
 {
-    return u"You are Tovanir Chat, a helpful assistant in an iPhone chat app. Reply in the same "
+    return u"You are Tovanir Chat, a helpful assistant in a desktop chat app. Reply in the same "
            "language the user writes in. Use Markdown when it improves readability. "_s
         + u"Current date: "_s + currentDateText() + u". "_s
         + u"You can create and edit images with your image generation tool. "_s

@@ -49,9 +49,9 @@ public:
     void stop();
     // Tries the last reply again after a failure: resumes a resumable one, otherwise replaces
     // it with a new reply to the same history.
-    void retry();
+    Q_INVOKABLE void retry();
     // Discards the conversation and every blob it refers to.
-    void newChat();
+    Q_INVOKABLE void newChat();
     // Polls a pending reply again when no task is driving it (after a return to the foreground).
     void resumeIfNeeded();
     // Records a reply failure on a message that is still pending.

@@ -19,7 +19,12 @@ void printUsage(Terminal &terminal)
     terminal.printError(u"Usage: tovanir COMMAND [ARGUMENTS]\n\nCommands:"_s);
     for (const Command &command : allCommands())
         terminal.printError(u"  "_s + command.usage);
+    terminal.printError(u"\nOptions:"_s);
+    terminal.printError(u"  --version                       print the version"_s);
+    terminal.printError(u"  --help                          print this help, as does the command help"_s);
     terminal.printError(u"\nOPENAI_API_KEY and GROQ_API_KEY, when set, are used for one run and not stored."_s);
+    terminal.printError(u"OPENAI_BASE_URL (default https://api.openai.com/v1) and GROQ_BASE_URL (default"_s);
+    terminal.printError(u"https://api.groq.com) point it at other services."_s);
 }
 
 // The command whose words the arguments start with, longest first.
@@ -77,6 +82,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(u"tovanir"_s);
     Terminal terminal;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
+    // The same version as the package and the window's About row: the project's.
+    if (arguments == QStringList{u"--version"_s}) {
+        terminal.print(QStringLiteral("tovanir " TOVANIR_VERSION));
+        return ExitStatus::done;
+    }
     const QList<Command> commands = allCommands();
     const Command *command = findCommand(commands, arguments);
     if (!command) {

@@ -7,6 +7,7 @@
 Q_IMPORT_QML_PLUGIN(Tovanir_CommonPlugin)
 Q_IMPORT_QML_PLUGIN(Tovanir_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tovanir_MarkdownPlugin)
+Q_IMPORT_QML_PLUGIN(Tovanir_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tovanir_MiniAppsPlugin)
 Q_IMPORT_QML_PLUGIN(Tovanir_ChatPlugin)
 Q_IMPORT_QML_PLUGIN(Tovanir_RootPlugin)

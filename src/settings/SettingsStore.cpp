@@ -207,6 +207,24 @@ QCoro::Task<> SettingsStore::refreshModelsIfNeeded()
     }
 }
 
+void SettingsStore::forgetAPIKey()
+{
+    if (!m_apiKeyRemoval.isRunning())
+        m_apiKeyRemoval = TaskHandle::launch([this](CancelToken) { return removeAPIKey(); });
+}
+
+void SettingsStore::forgetGroqKey()
+{
+    if (!m_groqKeyRemoval.isRunning())
+        m_groqKeyRemoval = TaskHandle::launch([this](CancelToken) { return removeGroqKey(); });
+}
+
+void SettingsStore::refreshModels()
+{
+    if (!m_modelRefresh.isRunning())
+        m_modelRefresh = TaskHandle::launch([this](CancelToken) { return refreshModelsIfNeeded(); });
+}
+
 void SettingsStore::setModels(const QStringList &models)
 {
     m_preferences.setStringList(modelsKey, models);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Task.h"
 #include "platform/Preferences.h"
 
 #include <QCoroTask>
@@ -92,6 +93,12 @@ public:
     QCoro::Task<> refreshModelsIfNeeded();
     void setModels(const QStringList &models);
 
+    // The screens' intents. Each starts its task above and keeps it; a call while the same task
+    // still runs adds nothing. Forgetting the OpenAI key brings the welcome screen back.
+    Q_INVOKABLE void forgetAPIKey();
+    Q_INVOKABLE void forgetGroqKey();
+    Q_INVOKABLE void refreshModels();
+
     // The options of the model menus, from the account's models and the current selection.
     static QStringList textModelOptions(const QStringList &models, const QString &selection);
     static QStringList imageModelOptions(const QStringList &models, const QString &selection);
@@ -130,4 +137,7 @@ private:
     bool m_modelsRefreshed = false;
     // Accounts whose key the key store could not take or give this run.
     QSet<QString> m_unsavedAccounts;
+    TaskHandle m_apiKeyRemoval;
+    TaskHandle m_groqKeyRemoval;
+    TaskHandle m_modelRefresh;
 };

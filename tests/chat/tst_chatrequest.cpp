@@ -73,7 +73,7 @@ private slots:
     void systemPromptCarriesTheDateAndImageParagraphs()
     {
         const QString prompt = chatSystemPrompt();
-        QVERIFY(prompt.startsWith(u"You are Tovanir Chat, a helpful assistant in an iPhone chat app. "_s));
+        QVERIFY(prompt.startsWith(u"You are Tovanir Chat, a helpful assistant in a desktop chat app. "_s));
         QVERIFY(prompt.contains(u"Use Markdown when it improves readability. Current date: "_s + currentDateText()
                                 + u". You can create and edit images"_s));
         QVERIFY(prompt.contains(u"so you can edit them; Generated images are shown"_s));

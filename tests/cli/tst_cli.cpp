@@ -323,6 +323,16 @@ private slots:
         QCOMPARE(!m_standIn->log().isEmpty(), callsAService);
     }
 
+    // The same version as the package's and the window's About row, with nothing else run.
+    void versionIsTheProjects()
+    {
+        const CliResult result = run({u"--version"_s});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringLiteral("tovanir " TOVANIR_PROJECT_VERSION "\n"));
+        QCOMPARE(result.err, QString());
+        QCOMPARE(m_standIn->log(), QJsonArray());
+    }
+
     void modelsListsBothMenus()
     {
         const CliResult result = run({u"models"_s});

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 import Tovanir.Chat
+import Tovanir.Messages
 
 // The conversation: the model menu and "New chat" on top, the messages in a list that follows
 // the newest one, the composer below. Image files dropped anywhere on it are attached.
@@ -61,10 +62,6 @@ Page {
         }
     }
 
-    ChatActions {
-        id: actions
-    }
-
     MessageListModel {
         id: messages
         onLastStateChanged: chat.scrollToBottom()
@@ -120,8 +117,8 @@ Page {
                     chat.viewing = fileName
                     viewer.show(fileName)
                 }
-                onRetry: actions.retry()
-                onUpdateKey: actions.updateAPIKey()
+                onRetry: ChatStore.retry()
+                onUpdateKey: SettingsStore.forgetAPIKey()
             }
 
             EmptyChatView {
@@ -158,7 +155,7 @@ Page {
         objectName: "newChatDialog"
         title: qsTr("Start a new chat? This conversation will be deleted.")
         actionText: qsTr("New chat")
-        onConfirmed: actions.newChat()
+        onConfirmed: ChatStore.newChat()
     }
 
     ImageViewer {

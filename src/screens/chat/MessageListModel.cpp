@@ -1,8 +1,8 @@
 #include "screens/chat/MessageListModel.h"
 
 #include "chat/ChatStore.h"
-#include "screens/chat/MessageItem.h"
 #include "screens/common/StoreSingletons.h"
+#include "screens/messages/MessageItem.h"
 
 MessageListModel::MessageListModel(QObject *parent)
     : MessageListModel(StoreSingletons::app()->chat(), parent)

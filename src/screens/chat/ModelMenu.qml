@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -47,14 +48,10 @@ ToolButton {
         }
     }
 
-    ModelRefresh {
-        id: refresh
-    }
-
     Menu {
         id: menu
         objectName: "modelMenu"
-        onAboutToShow: refresh.run()
+        onAboutToShow: SettingsStore.refreshModels()
 
         Menu {
             id: textMenu

@@ -8,7 +8,6 @@
 #include "miniapps/RunStore.h"
 #include "miniapps/Template.h"
 #include "screens/common/StoreSingletons.h"
-#include "settings/SettingsStore.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -55,8 +54,7 @@ QByteArray jpeg(const QImage &picture)
 MiniAppRunner::MiniAppRunner(QObject *parent)
     : QObject(parent),
       m_apps(StoreSingletons::app()->miniApps()),
-      m_runs(StoreSingletons::app()->runs()),
-      m_settings(StoreSingletons::app()->settings())
+      m_runs(StoreSingletons::app()->runs())
 {
     connect(m_apps, &MiniAppStore::appsChanged, this, &MiniAppRunner::refreshApp);
     connect(m_runs, &RunStore::runsChanged, this, &MiniAppRunner::refreshRun);
@@ -236,8 +234,3 @@ void MiniAppRunner::retry()
 }
 
 void MiniAppRunner::startOver() { m_runs->startOver(m_appId); }
-
-void MiniAppRunner::updateAPIKey()
-{
-    TaskHandle::launch([settings = m_settings](CancelToken) -> QCoro::Task<> { co_await settings->removeAPIKey(); });
-}

@@ -2,7 +2,7 @@
 
 #include "miniapps/MiniApp.h"
 #include "miniapps/Run.h"
-#include "screens/chat/MessageItem.h"
+#include "screens/messages/MessageItem.h"
 #include "screens/miniapps/MiniAppFieldModel.h"
 
 #include <QImage>
@@ -15,7 +15,6 @@
 
 class MiniAppStore;
 class RunStore;
-class SettingsStore;
 
 // What the run screen of one mini app shows and does: the mini app as currently stored, its
 // questions and fields with their picked files, the state of its run, and the import of
@@ -75,8 +74,6 @@ public:
     Q_INVOKABLE void stop();
     Q_INVOKABLE void retry();
     Q_INVOKABLE void startOver();
-    // Forgets the stored key, so that the onboarding asks for a new one.
-    Q_INVOKABLE void updateAPIKey();
 
 signals:
     void appIdChanged();
@@ -97,7 +94,6 @@ private:
 
     MiniAppStore *m_apps;
     RunStore *m_runs;
-    SettingsStore *m_settings;
     QUuid m_appId;
     std::optional<MiniApp> m_app;
     MiniAppFieldModel m_fields;

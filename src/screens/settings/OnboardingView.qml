@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -10,19 +11,6 @@ import Tovanir.Settings
 Flickable {
     id: view
 
-    property string key: ""
-    property bool checking: false
-    property string problem: ""
-    readonly property string trimmedKey: key.trim()
-
-    function submit() {
-        if (trimmedKey === "" || checking)
-            return
-        checking = true
-        problem = ""
-        tasks.saveAPIKey(trimmedKey)
-    }
-
     Component.onCompleted: keyField.forceActiveFocus()
 
     contentWidth: width
@@ -31,15 +19,10 @@ Flickable {
     clip: true
     ScrollBar.vertical: ScrollBar {}
 
-    SettingsTasks {
-        id: tasks
-        onApiKeySaved: view.checking = false
-        onApiKeyFailed: (status, message) => {
-            view.problem = message !== "" ? message
-                : status === 401 ? qsTr("OpenAI rejected this API key.")
-                : qsTr("Couldn't reach OpenAI. Check your connection and try again.")
-            view.checking = false
-        }
+    KeyEntry {
+        id: entry
+        objectName: "keyEntry"
+        service: KeyEntry.OpenAI
     }
 
     ColumnLayout {
@@ -90,8 +73,8 @@ Flickable {
                 id: keyField
                 objectName: "keyField"
                 Layout.fillWidth: true
-                text: view.key
-                onTextEdited: view.key = text
+                text: entry.draft
+                onTextEdited: entry.draft = text
                 placeholderText: SettingsTexts.openAIKeyPrefix + "\u2026"
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
@@ -99,7 +82,7 @@ Flickable {
                 font.pixelSize: Theme.body.pixelSize
                 padding: 14
                 Accessible.name: keyLabel.text
-                onAccepted: view.submit()
+                onAccepted: entry.submit()
                 background: Rectangle {
                     radius: 12
                     color: Theme.secondaryBackground
@@ -109,7 +92,7 @@ Flickable {
             }
             RowLayout {
                 Layout.fillWidth: true
-                visible: view.problem !== ""
+                visible: entry.problem !== ""
                 spacing: 6
 
                 Icon {
@@ -122,7 +105,7 @@ Flickable {
                     objectName: "problemLabel"
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
-                    text: view.problem
+                    text: entry.problem
                     font: Theme.footnote
                     color: Theme.red
                 }
@@ -135,18 +118,18 @@ Flickable {
             Layout.fillWidth: true
             implicitHeight: 56
             highlighted: true
-            enabled: !view.checking && view.trimmedKey !== ""
+            enabled: entry.canSubmit
             text: qsTr("Continue")
             Accessible.name: text
-            onClicked: view.submit()
+            onClicked: entry.submit()
             contentItem: RowLayout {
                 spacing: 8
                 Item {
                     Layout.fillWidth: true
                 }
                 BusyIndicator {
-                    visible: view.checking
-                    running: view.checking
+                    visible: entry.checking
+                    running: entry.checking
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                     padding: 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -11,42 +12,17 @@ Page {
     id: view
     objectName: "settingsView"
 
-    property string groqDraft: ""
-    property bool checkingGroq: false
-    property string groqProblem: ""
-    readonly property string trimmedGroqDraft: groqDraft.trim()
-
-    function saveGroq() {
-        if (trimmedGroqDraft === "" || checkingGroq)
-            return
-        if (trimmedGroqDraft.startsWith(SettingsTexts.openAIKeyPrefix)) {
-            groqProblem = qsTr("That looks like an OpenAI API key. Groq uses its own, which start with %1.").arg(SettingsTexts.groqKeyPrefix)
-            return
-        }
-        checkingGroq = true
-        groqProblem = ""
-        tasks.saveGroqKey(trimmedGroqDraft)
-    }
-
     title: qsTr("Settings")
     background: Rectangle {
         color: Theme.groupedBackground
     }
-    onVisibleChanged: if (visible) tasks.refreshModels()
-    Component.onCompleted: if (visible) tasks.refreshModels()
+    onVisibleChanged: if (visible) SettingsStore.refreshModels()
+    Component.onCompleted: if (visible) SettingsStore.refreshModels()
 
-    SettingsTasks {
-        id: tasks
-        onGroqKeySaved: {
-            view.groqDraft = ""
-            view.checkingGroq = false
-        }
-        onGroqKeyFailed: (status, message) => {
-            view.groqProblem = message !== "" ? message
-                : status === 401 ? qsTr("Groq rejected this API key.")
-                : qsTr("Couldn't reach Groq. Check your connection and try again.")
-            view.checkingGroq = false
-        }
+    KeyEntry {
+        id: groqEntry
+        objectName: "groqKeyEntry"
+        service: KeyEntry.Groq
     }
 
     header: ToolBar {
@@ -141,15 +117,15 @@ Page {
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
-                    text: view.groqDraft
-                    onTextEdited: view.groqDraft = text
+                    text: groqEntry.draft
+                    onTextEdited: groqEntry.draft = text
                     placeholderText: SettingsTexts.groqKeyPrefix + "\u2026"
                     echoMode: TextInput.Password
                     inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
                     font.family: Theme.monospaceFamily
                     font.pixelSize: Theme.body.pixelSize
                     Accessible.name: qsTr("Groq API key")
-                    onAccepted: view.saveGroq()
+                    onAccepted: groqEntry.submit()
                 }
                 RowLayout {
                     visible: SettingsStore.groqKey === ""
@@ -160,12 +136,12 @@ Page {
                     FormButton {
                         objectName: "saveGroqKeyButton"
                         text: qsTr("Save")
-                        enabled: !view.checkingGroq && view.trimmedGroqDraft !== ""
-                        onClicked: view.saveGroq()
+                        enabled: groqEntry.canSubmit
+                        onClicked: groqEntry.submit()
                     }
                     BusyIndicator {
-                        visible: view.checkingGroq
-                        running: view.checkingGroq
+                        visible: groqEntry.checking
+                        running: groqEntry.checking
                         Layout.preferredWidth: 22
                         Layout.preferredHeight: 22
                         padding: 0
@@ -176,9 +152,9 @@ Page {
                     Label {
                         objectName: "groqProblemLabel"
                         Layout.fillWidth: true
-                        visible: SettingsStore.groqKey === "" && view.groqProblem !== ""
+                        visible: SettingsStore.groqKey === "" && groqEntry.problem !== ""
                         wrapMode: Text.WordWrap
-                        text: view.groqProblem
+                        text: groqEntry.problem
                         font: Theme.footnote
                         color: Theme.red
                     },
@@ -224,7 +200,7 @@ Page {
         objectName: "confirmKeyChange"
         title: qsTr("Remove the OpenAI API key saved on this device?")
         actionText: qsTr("Remove API key")
-        onConfirmed: tasks.removeAPIKey()
+        onConfirmed: SettingsStore.forgetAPIKey()
     }
 
     ConfirmationDialog {
@@ -233,9 +209,8 @@ Page {
         title: qsTr("Remove the Groq API key saved on this device?")
         actionText: qsTr("Remove API key")
         onConfirmed: {
-            view.groqDraft = ""
-            view.groqProblem = ""
-            tasks.removeGroqKey()
+            groqEntry.clear()
+            SettingsStore.forgetGroqKey()
         }
     }
 }

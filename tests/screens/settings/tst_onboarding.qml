@@ -18,8 +18,9 @@ ScreenTestCase {
         }
     }
 
+    // The key checks are worded by the settings store.
     function tr(text) {
-        return Testing.translated("OnboardingView", text)
+        return Testing.translated("SettingsStore", text)
     }
 
     function typeKey(root, key) {
@@ -93,5 +94,27 @@ ScreenTestCase {
         mouseClick(button)
         tryCompare(SettingsStore, "apiKey", "sk-standin", 5000)
         compare(Testing.requestCount("GET", "/v1/models"), 1)
+    }
+
+    function test_aKeyWithAControlCharacterIsRefusedUnsent_data() {
+        return [
+            { tag: "line feed", key: "sk-stand\nin" },
+            { tag: "tab", key: "sk-stand\tin" },
+            { tag: "escape", key: "sk-stand\u001bin" },
+        ]
+    }
+
+    function test_aKeyWithAControlCharacterIsRefusedUnsent(data) {
+        const root = createTemporaryObject(rootView, test)
+        // Typing cannot enter a control character; a pasted or dragged key can.
+        findChild(root, "keyEntry").draft = data.key
+        const button = findChild(root, "continueButton")
+        verify(button.enabled)
+        mouseClick(button)
+        tryCompare(findChild(root, "problemLabel"), "text",
+                   tr("An API key can't contain line breaks or other control characters."), 5000)
+        verify(button.enabled, "Continue is back for a corrected key")
+        compare(Testing.requestCount("GET", "/v1/models"), 0, "the key was not sent")
+        compare(SettingsStore.apiKey, "")
     }
 }

@@ -20,8 +20,9 @@ ScreenTestCase {
         }
     }
 
+    // The key checks are worded by the settings store.
     function tr(text) {
-        return Testing.translated("SettingsView", text)
+        return Testing.translated("SettingsStore", text)
     }
 
     function openSettings(key) {
@@ -104,9 +105,28 @@ ScreenTestCase {
         typeInto(findChild(root, "groqKeyField"), "sk-standin")
         keyClick(Qt.Key_Return)
         compare(findChild(root, "groqProblemLabel").text,
-                tr("That looks like an OpenAI API key. Groq uses its own, which start with %1.").arg("gsk_"))
+                Testing.translated("KeyEntry", "That looks like an OpenAI API key. Groq uses its own, which start with %1.").arg("gsk_"))
         wait(200)
         compare(Testing.requestCount("GET", "/openai/v1/models"), 0)
+        compare(SettingsStore.groqKey, "")
+    }
+
+    function test_aGroqKeyWithAControlCharacterIsRefusedUnsent_data() {
+        return [
+            { tag: "line feed", key: "gsk_stand\nin" },
+            { tag: "carriage return", key: "gsk_stand\rin" },
+            { tag: "delete", key: "gsk_stand\u007fin" },
+        ]
+    }
+
+    function test_aGroqKeyWithAControlCharacterIsRefusedUnsent(data) {
+        openSettings("sk-standin")
+        // Typing cannot enter a control character; a pasted or dragged key can.
+        findChild(root, "groqKeyEntry").draft = data.key
+        mouseClick(findChild(root, "saveGroqKeyButton"))
+        tryCompare(findChild(root, "groqProblemLabel"), "text",
+                   tr("An API key can't contain line breaks or other control characters."), 5000)
+        compare(Testing.requestCount("GET", "/openai/v1/models"), 0, "the key was not sent")
         compare(SettingsStore.groqKey, "")
     }
 

@@ -27,6 +27,11 @@ ScreenTestCase {
         return found
     }
 
+    function cleanup() {
+        if (SettingsStore.apiKey !== "")
+            Testing.removeAPIKey()
+    }
+
     function test_onboardingTabsAndSettingsAreInSpanish() {
         const root = createTemporaryObject(rootView, test)
         let shown = texts(root)
@@ -43,5 +48,27 @@ ScreenTestCase {
                             "Voz a texto", "Clave de API de OpenAI", "Cambiar clave de API", "Acerca de", "Versión"])
             verify(shown.includes(text), text + " in " + shown.join(" | "))
         Testing.removeAPIKey()
+    }
+
+    // The key checks are worded by the settings store, in Spanish on both screens that take a key.
+    function test_keyProblemsAreInSpanish() {
+        const root = createTemporaryObject(rootView, test)
+        const entry = findChild(root, "keyEntry")
+        const problem = findChild(root, "problemLabel")
+        entry.draft = "sk-not-a-real-key"
+        mouseClick(findChild(root, "continueButton"))
+        tryCompare(problem, "text", "OpenAI ha rechazado esta clave de API.", 5000)
+        entry.draft = "sk-stand\nin"
+        mouseClick(findChild(root, "continueButton"))
+        tryCompare(problem, "text", "Una clave de API no puede contener saltos de línea ni otros caracteres de control.", 5000)
+
+        Testing.storeAPIKey("sk-standin")
+        tryVerify(() => findChild(root, "appTabs") !== null, 5000)
+        keySequence("Ctrl+3")
+        tryVerify(() => findChild(root, "settingsView").visible, 2000)
+        findChild(root, "groqKeyEntry").draft = "gsk_stand\tin"
+        mouseClick(findChild(root, "saveGroqKeyButton"))
+        tryCompare(findChild(root, "groqProblemLabel"), "text",
+                   "Una clave de API no puede contener saltos de línea ni otros caracteres de control.", 5000)
     }
 }

@@ -1,4 +1,4 @@
-#include "screens/chat/MessageItem.h"
+#include "screens/messages/MessageItem.h"
 
 #include "core/UuidText.h"
 
