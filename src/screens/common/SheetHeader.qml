@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Tovanir.Common
 
 // The bar of a sheet: a leading action, the inline title, and a trailing action.

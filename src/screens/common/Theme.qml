@@ -64,13 +64,21 @@ QtObject {
     readonly property int sheetWidth: 640
     readonly property int dialogWidth: 360
     readonly property int emptyStateWidth: 420
+    readonly property int welcomeWidth: 440
 
     // Heights of rows and sizes of controls.
+    readonly property int toolBarHeight: 52
     readonly property int rowHeight: 44
+    readonly property int pickerRowHeight: 48
+    readonly property int actionRowHeight: 56
+    readonly property int bigButtonHeight: 56
     readonly property int fileRowHeight: 56
     readonly property int controlSize: 38
     readonly property int toolButtonSize: 32
     readonly property int thumbnailSize: 44
+    readonly property int spinnerSize: 30
+    readonly property int smallSpinnerSize: 20
+    readonly property int logoSize: 88
     readonly property int attachmentSize: 64
 
     // Corner radii, by what is rounded.

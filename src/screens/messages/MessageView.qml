@@ -1,9 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.Markdown
+import Tovanir.Messages
 
 // One turn of a conversation. A user turn is a bubble with its photos; an assistant turn shows
 // its live indicator while pending, then its images, its text, its notice and a footer by

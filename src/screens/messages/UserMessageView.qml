@@ -1,8 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Tovanir.Chat
 import Tovanir.Common
+import Tovanir.Messages
 
 // The user's turn on the trailing side: its photos in a grid, then its text in a bubble.
 Column {
