@@ -65,6 +65,7 @@ QtObject {
     readonly property int dialogWidth: 360
     readonly property int emptyStateWidth: 420
     readonly property int welcomeWidth: 440
+    readonly property int welcomeTopMargin: 72
 
     // Heights of rows and sizes of controls.
     readonly property int toolBarHeight: 52

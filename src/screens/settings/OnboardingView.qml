@@ -28,7 +28,7 @@ Flickable {
     ColumnLayout {
         id: column
         anchors.top: parent.top
-        anchors.topMargin: Theme.windowMargin + Theme.toolBarHeight
+        anchors.topMargin: Theme.welcomeTopMargin
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(view.width - 2 * Theme.windowMargin, Theme.welcomeWidth)
         spacing: Theme.spacingScreen
