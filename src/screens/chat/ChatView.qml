@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -15,7 +16,7 @@ Page {
 
     // The blob name of the image shown full screen, or "".
     property string viewing: ""
-    readonly property int columnWidth: Math.min(width - 32, 760)
+    readonly property int columnWidth: Math.min(width - 2 * Theme.pageMargin, Theme.readingWidth)
 
     // The list shows the newest message shortly after a send, a new message, or a change of
     // the last message's status or phase.
@@ -28,7 +29,7 @@ Page {
 
     header: ToolBar {
         // Its items are anchored, so they give it no height of their own.
-        implicitHeight: 52
+        implicitHeight: Theme.toolBarHeight
         background: Rectangle {
             color: Theme.background
             Rectangle {
@@ -47,7 +48,7 @@ Page {
         ToolButton {
             objectName: "newChatButton"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacingMedium
             anchors.verticalCenter: parent.verticalCenter
             enabled: messages.count > 0
             Accessible.name: qsTr("New chat")
@@ -98,15 +99,15 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: messages
-            spacing: 22
+            spacing: Theme.spacingSection
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             onCountChanged: chat.scrollToBottom()
             Component.onCompleted: positionViewAtEnd()
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-            header: Item { height: 12 }
-            footer: Item { height: 13 }
+            header: Item { height: Theme.spacingLarge }
+            footer: Item { height: Theme.spacingLarge }
 
             delegate: MessageView {
                 required property int index
@@ -132,7 +133,8 @@ Page {
             id: composer
             objectName: "composer"
             Layout.fillWidth: true
-            Layout.maximumWidth: 760 + 24
+            // The composer's own padding stands beside the reading column.
+            Layout.maximumWidth: Theme.readingWidth + 2 * Theme.spacingLarge
             Layout.alignment: Qt.AlignHCenter
             onOpenSettings: chat.openSettings()
             onSent: chat.scrollToBottom()

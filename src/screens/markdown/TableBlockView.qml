@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tovanir.Common
+import Tovanir.Markdown
 
 // A table: the header in bold, a divider, then the rows, each with exactly the header's number
 // of cells (MarkdownBlocks reconciles them). Cells do not wrap: a wide table scrolls sideways.
@@ -9,15 +11,16 @@ Rectangle {
     id: table
 
     required property int columns
+    // MarkdownText values.
     required property var cells
 
-    implicitHeight: grid.implicitHeight + 24
-    radius: 12
+    implicitHeight: grid.implicitHeight + 2 * Theme.cardPadding
+    radius: Theme.blockRadius
     color: Theme.secondaryBackground
 
     Flickable {
         anchors.fill: parent
-        contentWidth: grid.implicitWidth + 24
+        contentWidth: grid.implicitWidth + 2 * Theme.cardPadding
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
@@ -28,16 +31,16 @@ Rectangle {
 
         GridLayout {
             id: grid
-            x: 12
-            y: 12
+            x: Theme.cardPadding
+            y: Theme.cardPadding
             columns: Math.max(1, table.columns)
-            columnSpacing: 16
-            rowSpacing: 8
+            columnSpacing: Theme.spacingXLarge
+            rowSpacing: Theme.spacingMedium
 
             Repeater {
                 model: table.cells.slice(0, table.columns)
                 BlockText {
-                    required property var modelData
+                    required property markdownText modelData
                     displayText: modelData.displayText
                     rich: modelData.rich
                     accessibleText: modelData.accessibleText
@@ -58,7 +61,7 @@ Rectangle {
             Repeater {
                 model: table.cells.slice(table.columns)
                 BlockText {
-                    required property var modelData
+                    required property markdownText modelData
                     displayText: modelData.displayText
                     rich: modelData.rich
                     accessibleText: modelData.accessibleText

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tovanir.Common
 import Tovanir.Markdown
+import Tovanir.Messages
 
 // One turn of a conversation. A user turn is a bubble with its photos; an assistant turn shows
 // its live indicator while pending, then its images, its text, its notice and a footer by
@@ -9,7 +11,7 @@ import Tovanir.Markdown
 Item {
     id: view
 
-    required property var message
+    required property messageItem message
     property bool isLast: false
 
     signal viewImage(string fileName)
@@ -30,22 +32,21 @@ Item {
         id: assistant
         visible: !view.message.fromUser
         width: parent.width
-        spacing: 12
+        spacing: Theme.spacingLarge
 
-        Loader {
-            active: view.message.status === "pending" && !view.message.creatingImage
-            visible: active
-            sourceComponent: WorkingLabel {
+        // Each part by status is made only while it shows: a repeater of one item or none.
+        Repeater {
+            model: view.message.status === MessageStatus.Pending && !view.message.creatingImage ? 1 : 0
+            WorkingLabel {
                 objectName: "thinking"
                 title: qsTr("Thinking")
                 startedAt: view.message.startedAt
             }
         }
-        Loader {
-            active: view.message.status === "pending" && view.message.creatingImage
-            visible: active
-            width: parent.width
-            sourceComponent: ImagePlaceholder {
+        Repeater {
+            model: view.message.status === MessageStatus.Pending && view.message.creatingImage ? 1 : 0
+            ImagePlaceholder {
+                width: assistant.width
                 startedAt: view.message.startedAt
             }
         }
@@ -58,12 +59,11 @@ Item {
                 onViewImage: fileName => view.viewImage(fileName)
             }
         }
-        Loader {
-            active: !view.message.fromUser && view.message.text !== ""
-            visible: active
-            width: parent.width
-            sourceComponent: MarkdownView {
+        Repeater {
+            model: !view.message.fromUser && view.message.text !== "" ? 1 : 0
+            MarkdownView {
                 objectName: "replyText"
+                width: assistant.width
                 text: view.message.text
             }
         }
@@ -77,11 +77,10 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Loader {
-            active: view.message.status === "failed"
-            visible: active
-            width: parent.width
-            sourceComponent: ErrorBox {
+        Repeater {
+            model: view.message.status === MessageStatus.Failed ? 1 : 0
+            ErrorBox {
+                width: assistant.width
                 message: view.message.errorMessage
                 authError: view.message.authError
                 isLast: view.isLast
@@ -89,12 +88,11 @@ Item {
                 onUpdateKey: view.updateKey()
             }
         }
-        Loader {
-            active: view.message.status === "cancelled"
-            visible: active
-            sourceComponent: Row {
+        Repeater {
+            model: view.message.status === MessageStatus.Cancelled ? 1 : 0
+            Row {
                 objectName: "stopped"
-                spacing: 6
+                spacing: Theme.spacingSmall
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Stopped")
 
@@ -113,10 +111,9 @@ Item {
                 }
             }
         }
-        Loader {
-            active: view.message.status === "done" && view.message.text !== ""
-            visible: active
-            sourceComponent: TextActions {
+        Repeater {
+            model: view.message.status === MessageStatus.Done && view.message.text !== "" ? 1 : 0
+            TextActions {
                 text: view.message.text
             }
         }

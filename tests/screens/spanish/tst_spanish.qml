@@ -4,15 +4,12 @@ import Tovanir.Chat
 import Tovanir.Common
 import Tovanir.Root
 import Tovanir.Testing
+import "../shared"
 
 // The screens under LANGUAGE=es: every text a person reads is Spanish.
-TestCase {
+ScreenTestCase {
     id: test
     name: "Spanish"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: chatView
