@@ -48,6 +48,17 @@
         <source>Couldn&apos;t read that photo.</source>
         <translation>No se pudo leer esa foto.</translation>
     </message>
+    <message numerus="yes">
+        <source>Only the first %n photos were attached: that is the most one pick can add.</source>
+        <translation>
+            <numerusform>Solo se ha adjuntado la primera foto: es lo máximo que se puede añadir de una vez.</numerusform>
+            <numerusform>Solo se han adjuntado las primeras %n fotos: es lo máximo que se puede añadir de una vez.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save that photo: %1.</source>
+        <translation>No se ha podido guardar esa foto: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ComposerView</name>

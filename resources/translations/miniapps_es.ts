@@ -254,6 +254,21 @@ Con este tono:
         <source>File</source>
         <translation>Archivo</translation>
     </message>
+    <message>
+        <source>Only images go in “%1”: other files were left out.</source>
+        <translation>En «%1» solo van imágenes: se han dejado fuera los demás archivos.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Only the first %n photos were added: that is the most one pick can add.</source>
+        <translation>
+            <numerusform>Solo se ha añadido la primera foto: es lo máximo que se puede añadir de una vez.</numerusform>
+            <numerusform>Solo se han añadido las primeras %n fotos: es lo máximo que se puede añadir de una vez.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save that file: %1.</source>
+        <translation>No se ha podido guardar ese archivo: %1.</translation>
+    </message>
 </context>
 <context>
     <name>MiniAppRunnerView</name>

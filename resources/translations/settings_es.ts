@@ -50,12 +50,12 @@
         <translation>Continuar</translation>
     </message>
     <message>
-        <source>Your key is stored in this device&apos;s Keychain and is only sent to %1.</source>
-        <translation>Tu clave se guarda en el llavero de este dispositivo y solo se envía a %1.</translation>
-    </message>
-    <message>
         <source>Get an API key</source>
         <translation>Consigue una clave de API</translation>
+    </message>
+    <message>
+        <source>Your key is stored in your desktop&apos;s keyring and is only sent to %1.</source>
+        <translation>Tu clave se guarda en el anillo de claves de tu escritorio y solo se envía a %1.</translation>
     </message>
 </context>
 <context>
@@ -128,10 +128,6 @@
         <translation>Guardar</translation>
     </message>
     <message>
-        <source>Used to dictate messages. It is stored in this device&apos;s Keychain and only sent to %1, along with your recordings.</source>
-        <translation>Se usa para dictar mensajes. Se guarda en el llavero de este dispositivo y solo se envía a %1, junto con tus grabaciones.</translation>
-    </message>
-    <message>
         <source>Get an API key</source>
         <translation>Consigue una clave de API</translation>
     </message>
@@ -154,6 +150,22 @@
     <message>
         <source>Remove the Groq API key saved on this device?</source>
         <translation>¿Quitar la clave de API de Groq guardada en este dispositivo?</translation>
+    </message>
+    <message>
+        <source>Used to dictate messages. It is stored in your desktop&apos;s keyring and only sent to %1, along with your recordings.</source>
+        <translation>Se usa para dictar mensajes. Se guarda en el anillo de claves de tu escritorio y solo se envía a %1, junto con tus grabaciones.</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Notificaciones</translation>
+    </message>
+    <message>
+        <source>Notify when a reply is ready</source>
+        <translation>Avisar cuando haya una respuesta</translation>
+    </message>
+    <message>
+        <source>When a reply or a mini app finishes while Tovanir Chat is in the background, your desktop shows a notification.</source>
+        <translation>Cuando una respuesta o una miniapp termina mientras Tovanir Chat está en segundo plano, tu escritorio muestra una notificación.</translation>
     </message>
 </context>
 </TS>

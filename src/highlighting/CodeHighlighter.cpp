@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJSEngine>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -107,6 +108,10 @@ public:
         QFile script(QStringLiteral(TOVANIR_HIGHLIGHT_JS));
         if (!script.open(QIODevice::ReadOnly))
             return;
+        // highlight.js uses variables before the statements that declare them, which is
+        // JavaScript as written and which the engine's compiler reports, line by line, at
+        // every start.
+        QLoggingCategory::setFilterRules(u"qt.qml.compiler.warning=false"_s);
         // The script exports to `exports` when there is one, as under Node, and so needs no
         // browser window.
         m_engine.globalObject().setProperty(u"exports"_s, m_engine.newObject());

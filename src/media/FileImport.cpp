@@ -119,6 +119,12 @@ QString decodeText(const QByteArray &bytes)
 
 } // namespace
 
+bool namesImage(const QString &path)
+{
+    const std::optional<QMimeType> type = typeForExtension(QFileInfo(path).suffix());
+    return type && isImageType(*type);
+}
+
 PickedFile readImage(const QByteArray &bytes, const QString &name)
 {
     StoredFile stored;

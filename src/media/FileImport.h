@@ -49,6 +49,10 @@ public:
 // Non-image files above this many bytes are refused; images are reduced instead.
 inline constexpr qint64 pickedFileSizeLimit = 25 * 1024 * 1024;
 
+// Whether the file's name says it is an image: its extension names an image type. The content
+// is not read.
+bool namesImage(const QString &path);
+
 // Imports the file at the path: images through storeImage, text files decoded inline, anything
 // else copied into the blob store. Anything but a regular file (a device, a pipe, a folder) is
 // unreadable at once. Throws FileReadingError, or BlobError when the blob write fails.

@@ -3,6 +3,7 @@
 #include "StandIn.h"
 #include "TestEnvironment.h"
 #include "app/TovanirChatApp.h"
+#include "highlighting/CodeStyle.h"
 #include "platform/Preferences.h"
 #include "storage/DataDirectory.h"
 #include "storage/StoredFile.h"
@@ -16,12 +17,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUuid>
 #include <QtQuickTest/quicktest.h>
+
+#include <cerrno>
+#include <cstring>
 
 TestingTools::TestingTools(StandIn &standIn, TovanirChatApp &app, QObject *parent)
     : QObject(parent), m_standIn(standIn), m_app(app)
@@ -169,6 +174,23 @@ void TestingTools::putPictureOnClipboard(int width, int height) const
 
 void TestingTools::clearClipboard() const { QGuiApplication::clipboard()->clear(); }
 
+void TestingTools::putFilesOnClipboard(const QList<QUrl> &files) const
+{
+    auto *data = new QMimeData;
+    data->setUrls(files);
+    QStringList paths;
+    for (const QUrl &file : files)
+        paths.append(file.toLocalFile());
+    data->setText(paths.join(u'\n'));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TestingTools::limitFileSize(qint64 bytes) { m_fileSizeLimit = std::make_unique<FileSizeLimit>(rlim_t(bytes)); }
+
+void TestingTools::endFileSizeLimit() { m_fileSizeLimit.reset(); }
+
+QString TestingTools::fileTooLargeReason() const { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
+
 bool TestingTools::speak(const QString &words) const
 {
     const QString sink = qEnvironmentVariable("TOVANIR_VIRTUAL_MICROPHONE");
@@ -177,6 +199,33 @@ bool TestingTools::speak(const QString &words) const
     const QString speech = QDir(TestEnvironment::current().tempPath()).filePath(QStringLiteral("speech.wav"));
     QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), speech, words});
     return QProcess::startDetached(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, speech});
+}
+
+QColor TestingTools::codeColour(const QString &kind, bool dark) const
+{
+    const std::optional<CodeStyle> style = CodeStyle::of(kind, dark);
+    return style ? style->color : QColor();
+}
+
+int TestingTools::pixelsOfColour(QQuickItem *item, const QColor &colour) const
+{
+    if (!item || !item->window())
+        return 0;
+    QQuickTest::qWaitForPolish(item->window());
+    const QImage frame = item->window()->grabWindow();
+    const qreal scale = frame.devicePixelRatio();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRect pixels = QRect((area.topLeft() * scale).toPoint(), (area.size() * scale).toSize()) & frame.rect();
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor shown = frame.pixelColor(x, y);
+            const int distance = std::abs(shown.red() - colour.red()) + std::abs(shown.green() - colour.green())
+                + std::abs(shown.blue() - colour.blue());
+            count += distance <= 24;
+        }
+    }
+    return count;
 }
 
 void TestingTools::screenshot(QQuickItem *item, const QString &name) const

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "FileSizeLimit.h"
+
+#include <QColor>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <memory>
 
 class QQuickItem;
 class StandIn;
@@ -65,11 +70,27 @@ public:
     Q_INVOKABLE QUrl writePicture(const QString &name, int width, int height) const;
     // Puts a picture on the clipboard, or empties it.
     Q_INVOKABLE void putPictureOnClipboard(int width, int height) const;
+    // Puts files on the clipboard as a file manager's Copy does: their locations as a
+    // text/uri-list, and their paths as text.
+    Q_INVOKABLE void putFilesOnClipboard(const QList<QUrl> &files) const;
     Q_INVOKABLE void clearClipboard() const;
+
+    // Caps the size of the files this process writes, so that writing a blob fails as on a
+    // full disk; endFileSizeLimit lifts it.
+    Q_INVOKABLE void limitFileSize(qint64 bytes);
+    Q_INVOKABLE void endFileSizeLimit();
+    // The system's words for the failure of a write past that cap.
+    Q_INVOKABLE QString fileTooLargeReason() const;
 
     // Says the words into the virtual microphone of scripts/test-session and returns at once;
     // false when there is no virtual microphone.
     Q_INVOKABLE bool speak(const QString &words) const;
+
+    // The colour code of that kind ("keyword", "string", …) is drawn in, light or dark.
+    Q_INVOKABLE QColor codeColour(const QString &kind, bool dark) const;
+    // How many pixels of the item, as its window shows it now, are within a small distance of
+    // the colour (text is smoothed at its edges, so only the cores of its strokes match).
+    Q_INVOKABLE int pixelsOfColour(QQuickItem *item, const QColor &colour) const;
 
     // Saves the item's window as "<name>-<light|dark>-<language>.png" in the folder named by
     // TOVANIR_SCREENSHOTS (scripts/screenshots sets it); does nothing when it is not set.
@@ -79,4 +100,5 @@ private:
     StandIn &m_standIn;
     TovanirChatApp &m_app;
     QTemporaryDir m_files;
+    std::unique_ptr<FileSizeLimit> m_fileSizeLimit;
 };

@@ -24,10 +24,9 @@ ListView {
     delegate: Item {
         id: cell
 
-        // A map from the composer: {id, fileName}.
-        required property var modelData
-        readonly property string id: modelData.id
-        readonly property string fileName: modelData.fileName
+        // A row of the composer's attachments: a photo keeps its cell while others come and go.
+        required property string attachmentId
+        required property string fileName
 
         width: Theme.attachmentSize
         height: Theme.attachmentSize
@@ -71,7 +70,7 @@ ListView {
             // Later: removing the attachment destroys this delegate, which must not happen
             // inside its own click. (Qt 6.4's type information declares callLater as a value,
             // not a method, which qmllint reports as a type error.)
-            onClicked: Qt.callLater(strip.removeAttachment, cell.id) // qmllint disable type
+            onClicked: Qt.callLater(strip.removeAttachment, cell.attachmentId) // qmllint disable type
             contentItem: Icon {
                 symbol: "xmark"
                 size: Theme.smallIconSize

@@ -3,6 +3,7 @@
 #include "chat/ChatStore.h"
 #include "core/UuidText.h"
 #include "dictation/SystemMicrophone.h"
+#include "media/FileImport.h"
 #include "media/ImageProcessing.h"
 #include "screens/common/StoreSingletons.h"
 #include "settings/SettingsStore.h"
@@ -43,6 +44,17 @@ struct StorePhoto
     }
 };
 
+// Image files copied in a file manager: the clipboard holds their locations (text/uri-list),
+// which would otherwise paste as text.
+QList<QUrl> copiedImageFiles(const QMimeData *clipboard)
+{
+    if (!clipboard || clipboard->hasImage() || !clipboard->hasUrls())
+        return {};
+    QList<QUrl> files = clipboard->urls();
+    files.removeIf([](const QUrl &url) { return !url.isLocalFile() || !namesImage(url.toLocalFile()); });
+    return files;
+}
+
 } // namespace
 
 Composer::Composer(QObject *parent)
@@ -61,7 +73,9 @@ Composer::Composer(ChatStore *chat, SettingsStore *settings, Dictation *dictatio
     connect(m_chat, &ChatStore::messagesChanged, this, &Composer::sendingChanged);
     connect(m_chat, &ChatStore::loadedChanged, this, &Composer::sendingChanged);
     connect(this, &Composer::textChanged, this, &Composer::sendingChanged);
-    connect(this, &Composer::attachmentsChanged, this, &Composer::sendingChanged);
+    // A photo added, prepared or removed changes whether the message can be sent.
+    connect(&m_attachments, &AttachmentList::countChanged, this, &Composer::sendingChanged);
+    connect(&m_attachments, &AttachmentList::dataChanged, this, &Composer::sendingChanged);
 }
 
 Composer::~Composer()
@@ -69,7 +83,7 @@ Composer::~Composer()
     for (TaskHandle &preparation : m_preparations)
         preparation.cancel();
     m_dictation->cancel();
-    for (const Attachment &attachment : std::as_const(m_attachments)) {
+    for (const AttachmentList::Attachment &attachment : m_attachments.attachments()) {
         if (attachment.file)
             StoredFile::deleteFiles({*attachment.file});
     }
@@ -83,25 +97,16 @@ void Composer::setText(const QString &text)
     emit textChanged();
 }
 
-QVariantList Composer::attachments() const
-{
-    QVariantList list;
-    for (const Attachment &attachment : m_attachments) {
-        list.append(QVariantMap{{QStringLiteral("id"), uuidText(attachment.id)},
-                                {QStringLiteral("fileName"), attachment.file ? attachment.file->name : QString()}});
-    }
-    return list;
-}
-
 bool Composer::replyPending() const { return m_chat->pendingReply().has_value(); }
 
 bool Composer::canSend() const
 {
     if (!m_chat->loaded() || replyPending() || m_dictation->phase() != Dictation::Phase::Idle)
         return false;
-    const bool preparing = std::any_of(m_attachments.cbegin(), m_attachments.cend(),
-                                       [](const Attachment &attachment) { return !attachment.file; });
-    return !preparing && (!m_text.trimmed().isEmpty() || !m_attachments.isEmpty());
+    const QList<AttachmentList::Attachment> &attachments = m_attachments.attachments();
+    const bool preparing = std::any_of(attachments.cbegin(), attachments.cend(),
+                                       [](const AttachmentList::Attachment &attachment) { return !attachment.file; });
+    return !preparing && (!m_text.trimmed().isEmpty() || !attachments.isEmpty());
 }
 
 bool Composer::send()
@@ -109,12 +114,11 @@ bool Composer::send()
     if (!canSend())
         return false;
     QList<StoredFile> photos;
-    for (const Attachment &attachment : std::as_const(m_attachments))
+    for (const AttachmentList::Attachment &attachment : m_attachments.attachments())
         photos.append(*attachment.file);
     m_chat->send(m_text.trimmed(), photos);
     // The photos now belong to the message.
-    m_attachments.clear();
-    emit attachmentsChanged();
+    m_attachments.takeAll();
     setText({});
     return true;
 }
@@ -123,6 +127,9 @@ void Composer::stop() { m_chat->stop(); }
 
 void Composer::attachFiles(const QList<QUrl> &files)
 {
+    if (files.size() > photosPerSelection)
+        showProblem(tr("Only the first %n photos were attached: that is the most one pick can add.", nullptr,
+                       photosPerSelection));
     QList<Source> sources;
     for (const QUrl &file : files.first(std::min<qsizetype>(files.size(), photosPerSelection)))
         sources.append({QUuid::createUuid(), file, {}});
@@ -132,14 +139,9 @@ void Composer::attachFiles(const QList<QUrl> &files)
 void Composer::pasteImage()
 {
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    // Image files copied in a file manager arrive as their locations.
-    if (clipboard && !clipboard->hasImage() && clipboard->hasUrls()) {
-        QList<QUrl> files = clipboard->urls();
-        files.removeIf([](const QUrl &url) { return !url.isLocalFile(); });
-        if (!files.isEmpty()) {
-            attachFiles(files);
-            return;
-        }
+    if (const QList<QUrl> files = copiedImageFiles(clipboard); !files.isEmpty()) {
+        attachFiles(files);
+        return;
     }
     if (!clipboard || !clipboard->hasImage()) {
         showProblem(tr("There is no image to paste."));
@@ -153,7 +155,7 @@ void Composer::pasteImage()
 bool Composer::clipboardHasImage() const
 {
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    return clipboard && clipboard->hasImage();
+    return clipboard && (clipboard->hasImage() || !copiedImageFiles(clipboard).isEmpty());
 }
 
 void Composer::attachPicture(const QImage &picture)
@@ -167,9 +169,10 @@ void Composer::attach(QList<Source> sources)
 {
     if (sources.isEmpty())
         return;
+    QList<QUuid> ids;
     for (const Source &source : std::as_const(sources))
-        m_attachments.append({source.id, std::nullopt});
-    emit attachmentsChanged();
+        ids.append(source.id);
+    m_attachments.append(ids);
     m_preparations.removeIf([](const TaskHandle &preparation) { return !preparation.isRunning(); });
     m_preparations.append(TaskHandle::launch([this, sources](CancelToken token) {
         return prepare(sources, token);
@@ -180,10 +183,13 @@ QCoro::Task<> Composer::prepare(QList<Source> sources, CancelToken token)
 {
     for (const Source &source : sources) {
         std::optional<StoredFile> file;
+        QString problem = tr("Couldn't read that photo.");
         try {
             // Named: GCC 12 destroys a braced temporary inside a co_await expression twice.
             StorePhoto store{source.file, source.bytes};
             file = co_await runInBackground(std::move(store));
+        } catch (const BlobError &error) {
+            problem = tr("Couldn't save that photo: %1.").arg(error.reason());
         } catch (...) {
         }
         if (token.isCancelled()) {
@@ -192,17 +198,16 @@ QCoro::Task<> Composer::prepare(QList<Source> sources, CancelToken token)
                 StoredFile::deleteFiles({*file});
             co_return;
         }
-        const qsizetype index = indexOf(source.id);
+        const qsizetype index = m_attachments.indexOf(source.id);
         if (!file) {
             if (index >= 0)
                 remove(uuidText(source.id));
-            showProblem(tr("Couldn't read that photo."));
+            showProblem(problem);
         } else if (index < 0) {
             // The placeholder was removed while the photo was being prepared.
             StoredFile::deleteFiles({*file});
         } else {
-            m_attachments[index].file = file;
-            emit attachmentsChanged();
+            m_attachments.setFile(source.id, *file);
         }
     }
 }
@@ -210,13 +215,12 @@ QCoro::Task<> Composer::prepare(QList<Source> sources, CancelToken token)
 void Composer::remove(const QString &id)
 {
     const QUuid uuid(id);
-    const qsizetype index = indexOf(uuid);
+    const qsizetype index = m_attachments.indexOf(uuid);
     if (index < 0)
         return;
-    if (m_attachments[index].file)
-        StoredFile::deleteFiles({*m_attachments[index].file});
-    m_attachments.removeIf([&](const Attachment &attachment) { return attachment.id == uuid; });
-    emit attachmentsChanged();
+    if (const std::optional<StoredFile> file = m_attachments.attachments().at(index).file)
+        StoredFile::deleteFiles({*file});
+    m_attachments.remove(uuid);
 }
 
 void Composer::toggleDictation()
@@ -266,13 +270,4 @@ void Composer::appendHeard(const QString &transcript)
         setText(m_text + u' ' + transcript);
     else
         setText(m_text + transcript);
-}
-
-qsizetype Composer::indexOf(const QUuid &id) const
-{
-    for (qsizetype index = 0; index < m_attachments.size(); ++index) {
-        if (m_attachments[index].id == id)
-            return index;
-    }
-    return -1;
 }

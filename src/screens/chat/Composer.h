@@ -2,13 +2,13 @@
 
 #include "core/Task.h"
 #include "dictation/Dictation.h"
+#include "screens/chat/AttachmentList.h"
 #include "storage/StoredFile.h"
 
 #include <QImage>
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -25,9 +25,8 @@ class Composer : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    // One entry per attached photo, in the order added: {"id": UUID text, "fileName": the
-    // blob's name, or "" while the photo is still being prepared}.
-    Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
+    // The attached photos, in the order added.
+    Q_PROPERTY(AttachmentList *attachments READ attachments CONSTANT)
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
     Q_PROPERTY(Dictation *dictation READ dictation CONSTANT)
     Q_PROPERTY(bool replyPending READ replyPending NOTIFY sendingChanged)
@@ -45,7 +44,7 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
-    QVariantList attachments() const;
+    AttachmentList *attachments() { return &m_attachments; }
     QString problem() const { return m_problem; }
     Dictation *dictation() const { return m_dictation; }
     bool replyPending() const;
@@ -57,9 +56,9 @@ public:
     Q_INVOKABLE void stop();
     // Picked image files, at most ten of one selection; each is read and prepared in turn.
     Q_INVOKABLE void attachFiles(const QList<QUrl> &files);
-    // The images on the clipboard, each attached as PNG.
+    // The image on the clipboard, attached as PNG, or the image files copied in a file manager.
     Q_INVOKABLE void pasteImage();
-    // Whether the clipboard holds an image, for Ctrl+V in the text field.
+    // Whether the clipboard holds an image or image files, for Ctrl+V in the text field.
     Q_INVOKABLE bool clipboardHasImage() const;
     // A picture from the camera, attached as JPEG.
     Q_INVOKABLE void attachPicture(const QImage &picture);
@@ -74,18 +73,12 @@ public:
 
 signals:
     void textChanged();
-    void attachmentsChanged();
     void problemChanged();
     void sendingChanged();
     // The dictation button was pressed without a stored Groq key.
     void groqKeyNeeded();
 
 private:
-    struct Attachment
-    {
-        QUuid id;
-        std::optional<StoredFile> file;
-    };
     // One piece of an attach request: a file to read, or image bytes ready for preparation.
     struct Source
     {
@@ -97,13 +90,12 @@ private:
     void attach(QList<Source> sources);
     QCoro::Task<> prepare(QList<Source> sources, CancelToken token);
     void appendHeard(const QString &transcript);
-    qsizetype indexOf(const QUuid &id) const;
 
     ChatStore *m_chat;
     SettingsStore *m_settings;
     Dictation *m_dictation;
     QString m_text;
-    QList<Attachment> m_attachments;
+    AttachmentList m_attachments;
     QString m_problem;
     quint64 m_problemsShown = 0;
     QList<TaskHandle> m_preparations;

@@ -102,7 +102,7 @@ Pane {
         AttachmentStrip {
             objectName: "attachmentStrip"
             Layout.fillWidth: true
-            visible: composer.attachments.length > 0
+            visible: composer.attachments.count > 0
             model: composer.attachments
             onRemoveAttachment: id => composer.remove(id)
         }

@@ -2,19 +2,31 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tovanir.Common
+import Tovanir.Markdown
 
 // A fenced code block: its language (or "code") and a Copy button above the code, shown
-// verbatim in a monospaced font; long lines scroll sideways instead of wrapping.
+// verbatim in a monospaced font and coloured after its language once the highlighter has the
+// colours; long lines scroll sideways instead of wrapping. Copy gives the plain code.
 Rectangle {
     id: view
 
     required property string language
     required property string code
     property bool copied: false
+    // Whether the code shows its colours yet.
+    readonly property alias coloured: highlighter.coloured
 
     implicitHeight: column.implicitHeight
     radius: Theme.blockRadius
     color: Theme.secondaryBackground
+
+    CodeHighlight {
+        id: highlighter
+        document: codeText.textDocument
+        code: view.code
+        language: view.language
+        dark: Theme.dark
+    }
 
     // One timer for a series of taps: "Copied" goes 2 seconds after the first of them.
     Timer {

@@ -11,6 +11,8 @@ Column {
     id: view
 
     required property string text
+    // The background of code and table blocks: one that stands out from what the view is on.
+    property color blockColor: Theme.secondaryBackground
 
     spacing: Theme.spacingLarge
 
@@ -84,6 +86,7 @@ Column {
                 roleValue: MarkdownBlocks.Code
                 CodeBlockView {
                     width: view.width
+                    color: view.blockColor
                 }
             }
 
@@ -91,6 +94,7 @@ Column {
                 roleValue: MarkdownBlocks.Table
                 TableBlockView {
                     width: view.width
+                    color: view.blockColor
                 }
             }
 

@@ -13,6 +13,8 @@ Item {
 
     required property messageItem message
     property bool isLast: false
+    // The background of the reply's code and table blocks.
+    property color blockColor: Theme.secondaryBackground
 
     signal viewImage(string fileName)
     signal retry()
@@ -65,6 +67,7 @@ Item {
                 objectName: "replyText"
                 width: assistant.width
                 text: view.message.text
+                blockColor: view.blockColor
             }
         }
         Label {

@@ -144,16 +144,28 @@ void MiniAppRunner::setAnswer(const QString &question, const QString &answer)
 
 void MiniAppRunner::importFiles(const QString &fieldId, const QList<QUrl> &urls)
 {
+    QList<QUrl> accepted = urls;
+    const QList<MiniAppInput> inputs = m_app ? m_app->inputs : QList<MiniAppInput>();
+    const auto field = std::find_if(inputs.cbegin(), inputs.cend(),
+                                    [id = QUuid(fieldId)](const MiniAppInput &input) { return input.id == id; });
+    if (field != inputs.cend() && field->kind == MiniAppInput::Kind::Image) {
+        accepted.removeIf([](const QUrl &url) { return !namesImage(url.toLocalFile()); });
+        if (accepted.size() < urls.size())
+            showProblem(tr("Only images go in “%1”: other files were left out.").arg(field->title));
+    }
     QList<std::function<PickedFile()>> readers;
-    for (const QUrl &url : urls)
+    for (const QUrl &url : std::as_const(accepted))
         readers.append([path = url.toLocalFile()] { return readFile(path); });
     import(fieldId, readers);
 }
 
 void MiniAppRunner::importPhotos(const QString &fieldId, const QList<QUrl> &urls)
 {
+    if (urls.size() > photosPerSelection)
+        showProblem(tr("Only the first %n photos were added: that is the most one pick can add.", nullptr,
+                       photosPerSelection));
     QList<std::function<PickedFile()>> readers;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
+    for (qsizetype i = 0; i < std::min<qsizetype>(urls.size(), photosPerSelection); ++i) {
         readers.append([path = urls[i].toLocalFile(), name = u"photo-%1.jpg"_s.arg(i + 1)] {
             return readImage(readBytes(path), name);
         });
@@ -185,6 +197,9 @@ void MiniAppRunner::import(const QString &fieldText, const QList<std::function<P
             } catch (const FileReadingError &error) {
                 if (self)
                     self->showProblem(error.text());
+            } catch (const BlobError &error) {
+                if (self)
+                    self->showProblem(tr("Couldn't save that file: %1.").arg(error.reason()));
             } catch (...) {
                 if (self)
                     self->showProblem(FileReadingError(FileReadingError::Kind::Unreadable).text());

@@ -62,11 +62,15 @@ public:
 
     Q_INVOKABLE QString answer(const QString &question) const;
     Q_INVOKABLE void setAnswer(const QString &question, const QString &answer);
-    // Imports the documents, in order, into the field; each file shows as being read until it is in.
+    // Imports the documents, in order, into the field; each file shows as being read until it
+    // is in. An image field takes only the images among them and says so when it leaves some out.
     Q_INVOKABLE void importFiles(const QString &fieldId, const QList<QUrl> &urls);
-    // Imports library photos as "photo-1.jpg", "photo-2.jpg", … in selection order.
+    // Imports library photos as "photo-1.jpg", "photo-2.jpg", … in selection order: the first
+    // photosPerSelection of them, saying so when there were more.
     Q_INVOKABLE void importPhotos(const QString &fieldId, const QList<QUrl> &urls);
     // Imports a picture taken with the camera as "photo.jpg".
+    static constexpr int photosPerSelection = 10;
+
     Q_INVOKABLE void importCameraPhoto(const QString &fieldId, const QImage &picture);
     Q_INVOKABLE void removeFile(const QString &fieldId, const QString &fileId);
 

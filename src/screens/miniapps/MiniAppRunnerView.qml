@@ -35,7 +35,7 @@ Page {
     // Files picked or dropped for a field; photos from the library are named by their position.
     function importInto(fieldId, urls, asPhotos) {
         if (asPhotos)
-            miniApp.importPhotos(fieldId, urls.slice(0, 10))
+            miniApp.importPhotos(fieldId, urls)
         else
             miniApp.importFiles(fieldId, urls)
     }

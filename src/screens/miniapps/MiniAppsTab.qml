@@ -16,6 +16,12 @@ StackView {
         stack.push(runnerView, { appId: appId })
     }
 
+    // Shows the run screen of the mini app above the list, whatever was shown before.
+    function showRun(appId) {
+        stack.pop(null, StackView.Immediate)
+        open(appId)
+    }
+
     function edit(appId, opensAfterSave) {
         const sheet = editorView.createObject(stack, { appId: appId }) as MiniAppEditorView
         if (opensAfterSave)

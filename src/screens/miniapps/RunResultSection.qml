@@ -23,6 +23,8 @@ FormSection {
     MessageView {
         message: section.runner.result
         isLast: true
+        // In dark colours the card is the colour blocks have elsewhere: they take the page's.
+        blockColor: Theme.dark ? Theme.background : Theme.secondaryBackground
         Layout.fillWidth: true
         Layout.margins: Theme.formInset
         onViewImage: fileName => section.viewImage(fileName)

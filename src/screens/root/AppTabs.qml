@@ -28,6 +28,18 @@ Item {
         }
     }
 
+    // A click on a notification about a reply shows what it is about.
+    Connections {
+        target: App.notifier
+        function onChatOpened() {
+            selected.tab = AppTab.Chat
+        }
+        function onRunOpened(appId: string) {
+            selected.tab = AppTab.MiniApps
+            miniApps.showRun(appId)
+        }
+    }
+
     Shortcut {
         sequence: "Ctrl+1"
         onActivated: selected.tab = AppTab.Chat
@@ -54,7 +66,10 @@ Item {
             ChatView {
                 onOpenSettings: selected.tab = AppTab.Settings
             }
-            MiniAppsTab {}
+            MiniAppsTab {
+                id: miniApps
+                objectName: "miniAppsTab"
+            }
             SettingsView {}
         }
 

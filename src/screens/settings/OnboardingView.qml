@@ -154,7 +154,7 @@ Flickable {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: qsTr("Your key is stored in this device's Keychain and is only sent to %1.").arg(SettingsTexts.openAIHost)
+                text: qsTr("Your key is stored in your desktop's keyring and is only sent to %1.").arg(SettingsTexts.openAIHost)
                 font: Theme.footnote
                 color: Theme.secondaryText
             }

@@ -162,7 +162,7 @@ Page {
                         Layout.fillWidth: true
                         visible: SettingsStore.groqKey === ""
                         wrapMode: Text.WordWrap
-                        text: qsTr("Used to dictate messages. It is stored in this device's Keychain and only sent to %1, along with your recordings.").arg(SettingsTexts.groqHost)
+                        text: qsTr("Used to dictate messages. It is stored in your desktop's keyring and only sent to %1, along with your recordings.").arg(SettingsTexts.groqHost)
                         font: Theme.footnote
                         color: Theme.secondaryText
                     },
@@ -172,6 +172,38 @@ Page {
                         address: SettingsTexts.groqKeysPage
                     }
                 ]
+            }
+
+            FormSection {
+                title: qsTr("Notifications")
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Theme.formInset
+                    Layout.rightMargin: Theme.formInset
+                    Layout.minimumHeight: Theme.rowHeight
+
+                    Label {
+                        id: notificationsLabel
+                        text: qsTr("Notify when a reply is ready")
+                        font: Theme.body
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
+                    Switch {
+                        objectName: "notificationsSwitch"
+                        checked: SettingsStore.notificationsEnabled
+                        onToggled: SettingsStore.setNotificationsEnabled(checked)
+                        Accessible.name: notificationsLabel.text
+                    }
+                }
+                footer: Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: qsTr("When a reply or a mini app finishes while Tovanir Chat is in the background, your desktop shows a notification.")
+                    font: Theme.footnote
+                    color: Theme.secondaryText
+                }
             }
 
             FormSection {

@@ -37,6 +37,15 @@ ScreenTestCase {
         return findChild(view, "composer").composer
     }
 
+    // Whether every attached photo has been prepared and stored.
+    function allPrepared(composer) {
+        for (let i = 0; i < composer.attachments.count; ++i) {
+            if (composer.attachments.fileName(i) === "")
+                return false
+        }
+        return true
+    }
+
     // The message shown at a row; delegates are made as the list lays itself out.
     function messageAt(view, index) {
         const list = findChild(view, "messageList")
@@ -66,7 +75,7 @@ ScreenTestCase {
         }
         for (let i = 0; i < data.photos; ++i)
             composer.attachFiles([Testing.writePicture("photo" + i + ".png", 300, 200)])
-        tryVerify(() => composer.attachments.every(a => a.fileName !== ""), 5000)
+        tryVerify(() => allPrepared(composer), 5000)
         findChild(view, "messageField").text = data.text
         compare(composer.canSend, data.sendable)
         compare(findChild(view, "sendButton").enabled && findChild(view, "sendButton").visible, data.sendable)
@@ -76,7 +85,7 @@ ScreenTestCase {
         mouseClick(findChild(view, "sendButton"))
         tryCompare(findChild(view, "messageList"), "count", before + 2)
         compare(composer.text, "")
-        compare(composer.attachments.length, 0)
+        compare(composer.attachments.count, 0)
         const sent = messageAt(view, before)
         compare(sent.text, data.text.trim())
         compare(sent.photos.length, data.photos)
@@ -102,11 +111,11 @@ ScreenTestCase {
         const composer = composerOf(view)
         composer.text = "Look"
         composer.attachFiles([Testing.writePicture("large.png", 4000, 3000)])
-        compare(composer.attachments.length, 1)
-        compare(composer.attachments[0].fileName, "", "a placeholder while the photo is prepared")
+        compare(composer.attachments.count, 1)
+        compare(composer.attachments.fileName(0), "", "a placeholder while the photo is prepared")
         verify(!composer.canSend)
         verify(findChild(view, "attachmentStrip").visible)
-        tryVerify(() => composer.attachments[0].fileName !== "", 10000)
+        tryVerify(() => composer.attachments.fileName(0) !== "", 10000)
         verify(composer.canSend)
         Testing.screenshot(view, "composer-attachments")
     }
@@ -120,7 +129,7 @@ ScreenTestCase {
         tryVerify(() => findChild(strip, "removePhoto") !== null)
         waitForRendering(strip)
         mouseClick(findChild(strip, "removePhoto"))
-        tryVerify(() => composer.attachments.length === 0)
+        tryVerify(() => composer.attachments.count === 0)
         // Preparing a photo of that size takes well under this.
         wait(3000)
         compare(Testing.blobNames(), before)
@@ -130,8 +139,8 @@ ScreenTestCase {
         const view = createTemporaryObject(chatView, test)
         const composer = composerOf(view)
         composer.attachFiles([Testing.writePicture("small.jpg", 200, 150)])
-        tryVerify(() => composer.attachments[0].fileName !== "", 5000)
-        verify(Testing.blobNames().indexOf(composer.attachments[0].fileName) >= 0)
+        tryVerify(() => composer.attachments.fileName(0) !== "", 5000)
+        verify(Testing.blobNames().indexOf(composer.attachments.fileName(0)) >= 0)
         mouseClick(findChild(findChild(view, "attachmentStrip"), "removePhoto"))
         tryVerify(() => Testing.blobNames().length === 0)
     }
@@ -141,7 +150,7 @@ ScreenTestCase {
         const composer = composerOf(view)
         composer.attachFiles([Testing.writePicture("broken.png.txt", 0, 0), Testing.writePicture("fine.png", 120, 90)])
         tryCompare(composer, "problem", Testing.translated("Composer", "Couldn't read that photo."), 5000)
-        tryVerify(() => composer.attachments.length === 1 && composer.attachments[0].fileName !== "", 5000)
+        tryVerify(() => composer.attachments.count === 1 && composer.attachments.fileName(0) !== "", 5000)
     }
 
     function test_pasteAttachesTheClipboardPicture() {
@@ -153,9 +162,63 @@ ScreenTestCase {
         Testing.putPictureOnClipboard(64, 48)
         findChild(view, "messageField").forceActiveFocus()
         keySequence(StandardKey.Paste)
-        compare(composer.attachments.length, 1)
-        tryVerify(() => composer.attachments[0].fileName !== "", 5000)
-        verify(Testing.blobNames().indexOf(composer.attachments[0].fileName) >= 0)
+        compare(composer.attachments.count, 1)
+        tryVerify(() => composer.attachments.fileName(0) !== "", 5000)
+        verify(Testing.blobNames().indexOf(composer.attachments.fileName(0)) >= 0)
+    }
+
+    // Image files copied in a file manager are attached; other files paste as their paths.
+    function test_copiedFilesPasteAsAttachmentsWhenTheyAreImages_data() {
+        return [
+            { tag: "images and a text file", files: ["copied.png", "copied.jpg", "notes.txt"], attached: 2 },
+            { tag: "only a text file", files: ["notes.txt"], attached: 0 },
+        ]
+    }
+
+    function test_copiedFilesPasteAsAttachmentsWhenTheyAreImages(data) {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        const urls = data.files.map(name => name.endsWith(".txt") ? Testing.makeFile(name, "notes")
+                                                                  : Testing.writePicture(name, 80, 60))
+        Testing.putFilesOnClipboard(urls)
+        const field = findChild(view, "messageField")
+        field.forceActiveFocus()
+        keySequence(StandardKey.Paste)
+        compare(composer.attachments.count, data.attached)
+        if (data.attached > 0) {
+            compare(field.text, "", "no path is pasted as text")
+            tryVerify(() => allPrepared(composer), 5000)
+        } else {
+            verify(field.text.endsWith("notes.txt"), field.text)
+        }
+    }
+
+    function test_aPickOfMoreThanTenPhotosIsCutWithAWord() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        let photos = []
+        for (let i = 0; i < 12; ++i)
+            photos.push(Testing.writePicture("pick" + i + ".png", 40, 30))
+        composer.attachFiles(photos)
+        compare(composer.attachments.count, 10)
+        compare(composer.problem, Testing.translated(
+                    "Composer", "Only the first %n photos were attached: that is the most one pick can add.", 10))
+        tryVerify(() => findChild(view, "problemBanner").visible)
+        tryVerify(() => allPrepared(composer), 10000)
+    }
+
+    // A photo that cannot be stored (the disk is full) says why, in the system's words.
+    function test_aPhotoThatCannotBeStoredSaysWhy() {
+        const view = createTemporaryObject(chatView, test)
+        const composer = composerOf(view)
+        const photo = Testing.writePicture("to-store.png", 300, 200)
+        Testing.limitFileSize(64)
+        composer.attachFiles([photo])
+        tryVerify(() => composer.problem !== "", 5000)
+        Testing.endFileSizeLimit()
+        compare(composer.problem, Testing.translated("Composer", "Couldn't save that photo: %1.")
+                                         .arg(Testing.fileTooLargeReason()))
+        compare(composer.attachments.count, 0)
     }
 
     function test_aNewerProblemStaysItsFullFourSeconds() {

@@ -170,6 +170,83 @@ ScreenTestCase {
         page.destroy()
     }
 
+    // The code blocks under the item, by their labels.
+    function codeBlocks(item) {
+        let blocks = {}
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.language !== undefined && child.code !== undefined)
+                blocks[child.language] = child
+            Object.assign(blocks, codeBlocks(child))
+        }
+        return blocks
+    }
+
+    // A labelled block shows its text at once and takes its colours when they are ready; the
+    // text, the copy and what a screen reader hears stay the plain code.
+    function test_codeIsColouredByItsLanguageAndCopiesPlain_data() {
+        return [
+            { tag: "Python", language: "python", code: "def area(r):\n    return 3.14 * r * r  # round" },
+            { tag: "Rust", language: "rust", code: "fn main() {\n    let s = \"hi there\";\n    let n = 42;\n}" },
+            { tag: "C++ by its alias", language: "c++", code: "int main() {\n    puts(\"all done\");\n    return 100;\n}" },
+        ]
+    }
+
+    function test_codeIsColouredByItsLanguageAndCopiesPlain(data) {
+        const page = show("```" + data.language + "\n" + data.code + "\n```")
+        const block = codeBlocks(page.view)[data.language]
+        const text = findChild(block, "codeText")
+        compare(text.text, data.code)
+        tryVerify(() => block.coloured, 10000)
+        tryVerify(() => Testing.pixelsOfColour(text, Testing.codeColour("keyword", Theme.dark)) > 0, 2000,
+                  "keywords show in their colour")
+        // Smoothed edges of plain text come out grey, never blue: strings and numbers are.
+        verify(Testing.pixelsOfColour(text, Testing.codeColour("string", Theme.dark))
+               + Testing.pixelsOfColour(text, Testing.codeColour("number", Theme.dark)) > 0)
+        compare(text.text, data.code)
+        compare(text.Accessible.name, data.code)
+        mouseClick(findChild(page.view, "copyCodeButton"))
+        compare(Testing.clipboardText(), data.code)
+        page.destroy()
+    }
+
+    // Blocks are highlighted one after another, so once the second is coloured the first has
+    // had its answer: none, for a label no highlighter knows.
+    function test_anUnknownLabelStaysPlain() {
+        const code = "def area(r): return r  # not coloured"
+        const page = show("```klingon\n" + code + "\n```\n\n```python\n" + code + "\n```")
+        const blocks = codeBlocks(page.view)
+        const python = findChild(blocks.python, "codeText")
+        const klingon = findChild(blocks.klingon, "codeText")
+        tryVerify(() => blocks.python.coloured, 10000)
+        tryVerify(() => Testing.pixelsOfColour(python, Testing.codeColour("keyword", Theme.dark)) > 0, 2000)
+        verify(!blocks.klingon.coloured)
+        compare(Testing.pixelsOfColour(klingon, Testing.codeColour("keyword", Theme.dark)), 0)
+        page.destroy()
+    }
+
+    function test_screenshotOfHighlightedCode() {
+        const page = show(["Here is the function:",
+                           "```cpp",
+                           "#include <vector>",
+                           "",
+                           "// Adds the numbers up.",
+                           "int sum(const std::vector<int> &numbers) {",
+                           "    int total = 0;",
+                           "    for (int n : numbers)",
+                           "        total += n;",
+                           "    return total;",
+                           "}",
+                           "```",
+                           "```json",
+                           "{\"name\": \"Tovanir\", \"stars\": 5, \"dark\": true}",
+                           "```"].join("\n"))
+        tryVerify(() => codeBlocks(page.view).cpp.coloured && codeBlocks(page.view).json.coloured, 10000)
+        waitForRendering(page)
+        Testing.screenshot(page, "code-highlighted")
+        page.destroy()
+    }
+
     function test_blankTextGivesNoBlocks() {
         const page = show("\n   \n\n")
         compare(page.view.height, 0)

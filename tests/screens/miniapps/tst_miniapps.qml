@@ -312,6 +312,55 @@ ScreenTestCase {
         compare(find("removeFile-huge.pdf", tab), null, "nothing was added")
     }
 
+    function test_aPickOfMoreThanTenPhotosIsCutWithAWord() {
+        makeApp("Album", "Describe them", ["image"], ["Photos"])
+        const tab = openTab()
+        const page = openRunner(tab, "Album")
+        const problem = find("problemText", tab)
+        let photos = []
+        for (let i = 0; i < 11; ++i)
+            photos.push(Testing.writePicture("album" + i + ".png", 40, 30))
+        page.importInto(waitFor("field-Photos", tab).fieldId, photos, true)
+        compare(problem.text, qsTranslate("MiniAppRunner",
+                                          "Only the first %n photos were added: that is the most one pick can add.", "", 10))
+        tryVerify(() => find("removeFile-photo-10.jpg", tab) !== null, 10000)
+        compare(find("removeFile-photo-11.jpg", tab), null)
+    }
+
+    // Dropped files go through the field's own rule: an image field keeps only the images.
+    function test_anImageFieldRefusesOtherFilesWithAWord() {
+        makeApp("Looks", "Describe it", ["image"], ["Picture"])
+        const tab = openTab()
+        openRunner(tab, "Looks")
+        const problem = find("problemText", tab)
+        const field = waitFor("field-Picture", tab)
+        field.filesDropped([Testing.makeFile("notes.txt", "words"), Testing.writePicture("look.png", 40, 30)])
+        compare(problem.text, qsTranslate("MiniAppRunner", "Only images go in \u201c%1\u201d: other files were left out.")
+                                  .arg("Picture"))
+        tryVerify(() => find("removeFile-look.png", tab) !== null, 10000)
+        compare(find("removeFile-notes.txt", tab), null)
+    }
+
+    // Typing an answer changes the run at every key, and nothing on the list.
+    function test_typingAnAnswerLeavesTheListAlone() {
+        makeApp("Typist", "Write to [[[Who]]]", [], [])
+        const tab = openTab()
+        openRunner(tab, "Typist")
+        const spy = createTemporaryObject(rowsSpy, test)
+        mouseClick(waitFor("answer-Who", tab))
+        type("dear friend")
+        tryCompare(find("answer-Who", tab), "text", "dear friend")
+        compare(spy.count, 0)
+    }
+
+    Component {
+        id: rowsSpy
+        SignalSpy {
+            target: apps
+            signalName: "rowsChanged"
+        }
+    }
+
     function test_deletingFromTheEditorOnTheRunScreenReturnsToTheList() {
         makeApp("Doomed", "Say goodbye to [[[Whom]]] in [[[Language]]]", ["image", "file"], ["Their photo", ""])
         const tab = openTab()

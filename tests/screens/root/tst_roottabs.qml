@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tovanir.Common
+import Tovanir.MiniApps
 import Tovanir.Root
 import Tovanir.Testing
 import "../shared"
@@ -14,6 +15,40 @@ ScreenTestCase {
         RootView {
             anchors.fill: parent
         }
+    }
+
+    Component {
+        id: editorComponent
+        MiniAppEditor {}
+    }
+
+    MiniAppList {
+        id: apps
+    }
+
+    // A click on a desktop notification shows the chat, or the mini app's run above the list.
+    // (Last of the cases: it starts the app up, which cleans the blob folder once per run.)
+    function test_windowShowsTheChatOrRunOfAClickedNotification() {
+        Testing.storeAPIKey("sk-standin")
+        Testing.setPreference("tab", "settings")
+        const editor = createTemporaryObject(editorComponent, test, { appId: "" })
+        editor.name = "Letters"
+        editor.prompt = "Write a letter"
+        const appId = editor.save()
+        const root = createTemporaryObject(rootView, test)
+        tryVerify(() => findChild(root, "appTabs") !== null, 5000)
+
+        App.notifier.runOpened(appId)
+        compare(findChild(root, "tabPages").currentIndex, AppTab.MiniApps)
+        const stack = findChild(root, "miniAppsTab")
+        tryVerify(() => stack.depth === 2 && !stack.busy, 5000, "the run screen is pushed")
+        compare(stack.currentItem.appId, appId)
+
+        App.notifier.chatOpened()
+        compare(findChild(root, "tabPages").currentIndex, AppTab.Chat)
+        compare(findChild(root, "tabBar").currentIndex, AppTab.Chat)
+        apps.deleteApp(appId)
+        Testing.removeAPIKey()
     }
 
     function test_startUpWaitsForAKeyThenRunsWhenTheTabsShow() {

@@ -57,6 +57,18 @@ ScreenTestCase {
             Testing.removeAPIKey()
     }
 
+    function test_notificationsTurnOffAndOnWithTheirSwitch() {
+        const view = openSettings("sk-standin")
+        const toggle = findChild(view, "notificationsSwitch")
+        verify(toggle.checked)
+        compare(toggle.Accessible.name, Testing.translated("SettingsView", "Notify when a reply is ready"))
+        mouseClick(toggle)
+        verify(!SettingsStore.notificationsEnabled)
+        verify(!toggle.checked)
+        mouseClick(toggle)
+        verify(SettingsStore.notificationsEnabled)
+    }
+
     function test_storedKeysAreMasked_data() {
         return [
             { tag: "12 characters", key: "sk-abcdefghi", masked: "\u2022".repeat(12) },
