@@ -51,15 +51,16 @@ CodeHighlight::CodeHighlight(QObject *parent) : QObject(parent)
     });
 }
 
-void CodeHighlight::setDocument(QQuickTextDocument *document)
+void CodeHighlight::setDocument(QObject *document)
 {
-    if (document == m_document)
+    auto *textDocument = qobject_cast<QQuickTextDocument *>(document);
+    if (textDocument == m_document)
         return;
     delete m_painter;
     m_painter = nullptr;
-    m_document = document;
-    if (document)
-        m_painter = new Painter(document->textDocument(), this);
+    m_document = textDocument;
+    if (textDocument)
+        m_painter = new Painter(textDocument->textDocument(), this);
     emit documentChanged();
 }
 

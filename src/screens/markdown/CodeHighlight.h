@@ -17,7 +17,9 @@ class CodeHighlight : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
+    // The TextEdit's textDocument. (Typed as an object: qmllint finds no QML type for
+    // QQuickTextDocument in Qt 6.4's type information.)
+    Q_PROPERTY(QObject *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     // Picks the dark palette.
@@ -28,8 +30,8 @@ class CodeHighlight : public QObject
 public:
     explicit CodeHighlight(QObject *parent = nullptr);
 
-    QQuickTextDocument *document() const { return m_document; }
-    void setDocument(QQuickTextDocument *document);
+    QObject *document() const { return m_document; }
+    void setDocument(QObject *document);
     QString code() const { return m_code; }
     void setCode(const QString &code);
     QString language() const { return m_language; }
