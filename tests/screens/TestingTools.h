@@ -71,6 +71,9 @@ public:
     // false when there is no virtual microphone.
     Q_INVOKABLE bool speak(const QString &words) const;
 
+    // The process's resident memory now, in kilobytes.
+    Q_INVOKABLE double residentKilobytes() const;
+
     // Saves the item's window as "<name>-<light|dark>-<language>.png" in the folder named by
     // TOVANIR_SCREENSHOTS (scripts/screenshots sets it); does nothing when it is not set.
     Q_INVOKABLE void screenshot(QQuickItem *item, const QString &name) const;

@@ -5,12 +5,17 @@ import Tovanir.Markdown
 
 // One turn of a conversation. A user turn is a bubble with its photos; an assistant turn shows
 // its live indicator while pending, then its images, its text, its notice and a footer by
-// status: copy and share, "Stopped", or the error box.
+// status: copy and share, "Stopped", or the error box. A long reply comes as several views, one
+// per part of its text: the first shows what comes before the text, the last what comes after.
 Item {
     id: view
 
     required property var message
     property bool isLast: false
+    // The blocks of this part of a long reply, or null to show the whole text.
+    property MarkdownBlocks blocks: null
+    property bool head: true
+    property bool foot: true
 
     signal viewImage(string fileName)
     signal retry()
@@ -33,7 +38,7 @@ Item {
         spacing: 12
 
         Loader {
-            active: view.message.status === "pending" && !view.message.creatingImage
+            active: view.head && view.message.status === "pending" && !view.message.creatingImage
             visible: active
             sourceComponent: WorkingLabel {
                 objectName: "thinking"
@@ -42,7 +47,7 @@ Item {
             }
         }
         Loader {
-            active: view.message.status === "pending" && view.message.creatingImage
+            active: view.head && view.message.status === "pending" && view.message.creatingImage
             visible: active
             width: parent.width
             sourceComponent: ImagePlaceholder {
@@ -50,7 +55,7 @@ Item {
             }
         }
         Repeater {
-            model: view.message.fromUser ? [] : view.message.images
+            model: view.message.fromUser || !view.head ? [] : view.message.images
             GeneratedImageView {
                 required property string modelData
                 width: assistant.width
@@ -65,10 +70,11 @@ Item {
             sourceComponent: MarkdownView {
                 objectName: "replyText"
                 text: view.message.text
+                blocks: view.blocks
             }
         }
         Label {
-            visible: text !== ""
+            visible: view.foot && text !== ""
             width: parent.width
             text: view.message.notice
             wrapMode: Text.Wrap
@@ -78,7 +84,7 @@ Item {
             Accessible.name: text
         }
         Loader {
-            active: view.message.status === "failed"
+            active: view.foot && view.message.status === "failed"
             visible: active
             width: parent.width
             sourceComponent: ErrorBox {
@@ -90,7 +96,7 @@ Item {
             }
         }
         Loader {
-            active: view.message.status === "cancelled"
+            active: view.foot && view.message.status === "cancelled"
             visible: active
             sourceComponent: Row {
                 objectName: "stopped"
@@ -114,7 +120,7 @@ Item {
             }
         }
         Loader {
-            active: view.message.status === "done" && view.message.text !== ""
+            active: view.foot && view.message.status === "done" && view.message.text !== ""
             visible: active
             sourceComponent: TextActions {
                 text: view.message.text
