@@ -3,11 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tovanir.Chat
 import Tovanir.Common
-import Tovanir.MiniApps
 import Tovanir.Root
-import Tovanir.Settings
 
-// The three tabs under a bottom tab bar, each keeping its state while another is shown.
+// The three tabs under a bottom tab bar, each keeping its state while another is shown. The
+// Mini apps and Settings pages are made when first shown.
 // Showing them runs the start-up procedure; the window coming to the foreground resumes what
 // was pending.
 Item {
@@ -54,8 +53,12 @@ Item {
             ChatView {
                 onOpenSettings: selected.tab = AppTab.Settings
             }
-            MiniAppsTab {}
-            SettingsView {}
+            TabPage {
+                source: "qrc:/Tovanir/MiniApps/MiniAppsTab.qml"
+            }
+            TabPage {
+                source: "qrc:/Tovanir/Settings/SettingsView.qml"
+            }
         }
 
         TabBar {

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Tovanir.Common
-import Tovanir.Settings
 
 // The window's content: the onboarding screen while no OpenAI key is stored, the tabs
-// otherwise. The tabs come back on the tab that was selected when the key was removed.
+// otherwise. The tabs come back on the tab that was selected when the key was removed. Each is
+// loaded from its file when it is shown, so the welcome screen starts without the tabs' screens
+// and what they load (the camera, the file dialogs, the image formats).
 Item {
     id: root
 
@@ -23,16 +24,6 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: SettingsStore.apiKey === "" ? onboarding : tabs
-    }
-
-    Component {
-        id: onboarding
-        OnboardingView {}
-    }
-
-    Component {
-        id: tabs
-        AppTabs {}
+        source: SettingsStore.apiKey === "" ? "qrc:/Tovanir/Settings/OnboardingView.qml" : "qrc:/Tovanir/Root/AppTabs.qml"
     }
 }
