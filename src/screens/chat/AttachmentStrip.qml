@@ -1,43 +1,48 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tovanir.Common
 
-// The attached photos as 64-pixel squares in a row, each with its remove button; a photo still
-// being prepared shows a spinner.
+// The attached photos as squares in a row, each with its remove button; a photo still being
+// prepared shows a spinner.
 ListView {
     id: strip
+
+    // How far a remove button stands out of its square's corner.
+    readonly property int buttonOverhang: Theme.spacingSmall
 
     signal removeAttachment(string id)
 
     orientation: ListView.Horizontal
-    spacing: 8
-    topMargin: 6
-    rightMargin: 6
-    implicitHeight: 64 + 6
+    spacing: Theme.spacingMedium
+    topMargin: buttonOverhang
+    rightMargin: buttonOverhang
+    implicitHeight: Theme.attachmentSize + buttonOverhang
     clip: true
     boundsBehavior: Flickable.StopAtBounds
 
     delegate: Item {
         id: cell
 
+        // A map from the composer: {id, fileName}.
         required property var modelData
         readonly property string id: modelData.id
         readonly property string fileName: modelData.fileName
 
-        width: 64
-        height: 64
+        width: Theme.attachmentSize
+        height: Theme.attachmentSize
 
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: Theme.blockRadius
             color: Theme.secondaryBackground
 
             BusyIndicator {
                 anchors.centerIn: parent
                 visible: cell.fileName === ""
                 running: visible
-                width: 32
-                height: 32
+                width: Theme.toolButtonSize
+                height: Theme.toolButtonSize
                 Accessible.name: qsTr("Preparing photo")
             }
             StoredImageView {
@@ -46,14 +51,14 @@ ListView {
                 fileName: cell.fileName
                 maxPixelSize: 200
                 fillMode: Image.PreserveAspectCrop
-                radius: 12
+                radius: Theme.blockRadius
             }
         }
 
         RoundButton {
             objectName: "removePhoto"
-            x: parent.width - width + 6
-            y: -6
+            x: parent.width - width + strip.buttonOverhang
+            y: -strip.buttonOverhang
             width: 24
             height: 24
             padding: 0
@@ -64,11 +69,12 @@ ListView {
             rightInset: 0
             Accessible.name: qsTr("Remove photo")
             // Later: removing the attachment destroys this delegate, which must not happen
-            // inside its own click.
-            onClicked: Qt.callLater(strip.removeAttachment, cell.id)
+            // inside its own click. (Qt 6.4's type information declares callLater as a value,
+            // not a method, which qmllint reports as a type error.)
+            onClicked: Qt.callLater(strip.removeAttachment, cell.id) // qmllint disable type
             contentItem: Icon {
                 symbol: "xmark"
-                size: 16
+                size: Theme.smallIconSize
                 color: "white"
             }
             background: Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -17,7 +18,7 @@ Page {
 
     // The blob name of the image shown full screen, or "".
     property string viewing: ""
-    readonly property int columnWidth: Math.min(width - 32, 760)
+    readonly property int columnWidth: Math.min(width - 2 * Theme.pageMargin, Theme.readingWidth)
 
     // The list shows the newest message shortly after a send, a new message, or a change of
     // the last message's status or phase.
@@ -30,7 +31,7 @@ Page {
 
     header: ToolBar {
         // Its items are anchored, so they give it no height of their own.
-        implicitHeight: 52
+        implicitHeight: Theme.toolBarHeight
         background: Rectangle {
             color: Theme.background
             Rectangle {
@@ -49,7 +50,7 @@ Page {
         ToolButton {
             objectName: "newChatButton"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacingMedium
             anchors.verticalCenter: parent.verticalCenter
             enabled: messages.count > 0
             Accessible.name: qsTr("New chat")
@@ -129,8 +130,8 @@ Page {
                 onTapped: list.forceActiveFocus()
             }
 
-            header: Item { height: 12 }
-            footer: Item { height: 13 }
+            header: Item { height: Theme.spacingLarge }
+            footer: Item { height: Theme.spacingLarge }
 
             delegate: MessageView {
                 required property int index
@@ -140,8 +141,8 @@ Page {
                 required property int spacingAfter
                 x: (list.width - width) / 2
                 width: chat.columnWidth
-                // Messages are 22 apart; the parts of a long reply as far apart as its blocks.
-                height: implicitHeight + (isLast ? 0 : foot ? 22 : spacingAfter)
+                // Messages are a section apart; the parts of a long reply as far apart as its blocks.
+                height: implicitHeight + (isLast ? 0 : foot ? Theme.spacingSection : spacingAfter)
                 isLast: index === list.count - 1
                 onViewImage: fileName => {
                     chat.viewing = fileName
@@ -162,7 +163,8 @@ Page {
             id: composer
             objectName: "composer"
             Layout.fillWidth: true
-            Layout.maximumWidth: 760 + 24
+            // The composer's own padding stands beside the reading column.
+            Layout.maximumWidth: Theme.readingWidth + 2 * Theme.spacingLarge
             Layout.alignment: Qt.AlignHCenter
             onOpenSettings: chat.openSettings()
             onSent: chat.scrollToBottom()

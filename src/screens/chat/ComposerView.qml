@@ -33,10 +33,10 @@ Pane {
     }
 
     padding: 0
-    topPadding: 8
-    bottomPadding: 8
-    leftPadding: 12
-    rightPadding: 12
+    topPadding: Theme.spacingMedium
+    bottomPadding: Theme.spacingMedium
+    leftPadding: Theme.spacingLarge
+    rightPadding: Theme.spacingLarge
     background: Rectangle {
         color: Theme.background
         Rectangle {
@@ -63,20 +63,21 @@ Pane {
         }
     }
     Connections {
-        target: Qt.application
+        target: Application
         function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationHidden || Qt.application.state === Qt.ApplicationSuspended)
+            if (Application.state === Qt.ApplicationHidden || Application.state === Qt.ApplicationSuspended)
                 composer.wentToBackground()
         }
     }
 
-    contentItem: ColumnLayout {
-        spacing: 8
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spacingMedium
 
         RowLayout {
             objectName: "problemBanner"
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingSmall
             visible: opacity > 0
             opacity: composer.problem !== "" ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -108,7 +109,7 @@ Pane {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingMedium
 
             AbstractButton {
                 id: plusButton
@@ -151,20 +152,25 @@ Pane {
             }
 
             Rectangle {
+                id: fieldBox
                 objectName: "messageFieldBox"
+
+                // Above and below the text: one line of it sits in the middle of the box.
+                readonly property int textPadding: 9
+
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBottom
                 visible: !view.dictating
-                implicitHeight: Math.max(38, fieldRow.implicitHeight)
-                radius: 19
+                implicitHeight: Math.max(Theme.controlSize, fieldRow.implicitHeight)
+                radius: Theme.controlSize / 2
                 color: Theme.secondaryBackground
 
                 RowLayout {
                     id: fieldRow
                     anchors.fill: parent
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    spacing: 4
+                    anchors.leftMargin: Theme.fieldInset
+                    anchors.rightMargin: Theme.fieldInset
+                    spacing: Theme.spacingTight
 
                     ScrollView {
                         id: fieldScroll
@@ -184,8 +190,8 @@ Pane {
                             wrapMode: TextEdit.Wrap
                             font: Theme.body
                             color: Theme.primaryText
-                            topPadding: 9
-                            bottomPadding: 9
+                            topPadding: fieldBox.textPadding
+                            bottomPadding: fieldBox.textPadding
                             leftPadding: 0
                             rightPadding: 0
                             background: null
@@ -210,7 +216,7 @@ Pane {
                     AbstractButton {
                         objectName: "clearText"
                         Layout.alignment: Qt.AlignBottom
-                        Layout.bottomMargin: 9
+                        Layout.bottomMargin: fieldBox.textPadding
                         visible: field.text !== ""
                         Accessible.name: qsTr("Clear text")
                         contentItem: Icon {
@@ -228,15 +234,15 @@ Pane {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBottom
                 visible: view.phase === Dictation.Recording
-                implicitHeight: 38
+                implicitHeight: Theme.controlSize
                 radius: height / 2
                 color: Theme.secondaryBackground
 
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    spacing: 10
+                    anchors.leftMargin: Theme.fieldInset
+                    anchors.rightMargin: Theme.fieldInset
+                    spacing: Theme.spacingRelaxed
 
                     Label {
                         objectName: "recordingClock"
@@ -260,14 +266,14 @@ Pane {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBottom
                 visible: view.phase === Dictation.Transcribing
-                implicitHeight: 38
+                implicitHeight: Theme.controlSize
                 radius: height / 2
                 color: Theme.secondaryBackground
 
                 WorkingLabel {
                     objectName: "transcribing"
                     anchors.left: parent.left
-                    anchors.leftMargin: 14
+                    anchors.leftMargin: Theme.fieldInset
                     anchors.verticalCenter: parent.verticalCenter
                     title: qsTr("Transcribing")
                     startedAt: composer.dictation.transcribingSince
@@ -276,23 +282,28 @@ Pane {
             }
 
             AbstractButton {
+                id: dictateButton
                 objectName: "dictateButton"
+
+                // A spinner stands in for the symbol while dictation starts or transcribes.
+                readonly property bool showsSymbol: view.phase === Dictation.Idle || view.phase === Dictation.Recording
+
                 Layout.alignment: Qt.AlignBottom
-                implicitWidth: 38
-                implicitHeight: 38
-                enabled: view.phase === Dictation.Idle || view.phase === Dictation.Recording
+                implicitWidth: Theme.controlSize
+                implicitHeight: Theme.controlSize
+                enabled: showsSymbol
                 Accessible.name: view.phase === Dictation.Recording ? qsTr("Transcribe") : qsTr("Dictate")
                 onClicked: composer.toggleDictation()
                 contentItem: Item {
                     CircleIcon {
                         anchors.centerIn: parent
-                        visible: view.phase === Dictation.Idle || view.phase === Dictation.Recording
+                        visible: dictateButton.showsSymbol
                         symbol: view.phase === Dictation.Recording ? "checkmark" : "mic"
                         prominent: view.phase === Dictation.Recording
                     }
                     BusyIndicator {
                         anchors.fill: parent
-                        visible: !parent.children[0].visible
+                        visible: !dictateButton.showsSymbol
                         running: visible
                         Accessible.ignored: true
                     }
@@ -304,13 +315,13 @@ Pane {
                 Layout.alignment: Qt.AlignBottom
                 visible: !composer.replyPending
                 enabled: composer.canSend
-                implicitWidth: 38
-                implicitHeight: 38
+                implicitWidth: Theme.controlSize
+                implicitHeight: Theme.controlSize
                 Accessible.name: qsTr("Send")
                 onClicked: view.send()
                 contentItem: Icon {
                     symbol: "arrow.up.circle.fill"
-                    size: 34
+                    size: Theme.sendIconSize
                     color: parent.enabled ? Theme.accent : Theme.tertiaryText
                 }
             }
@@ -318,13 +329,13 @@ Pane {
                 objectName: "stopButton"
                 Layout.alignment: Qt.AlignBottom
                 visible: composer.replyPending
-                implicitWidth: 38
-                implicitHeight: 38
+                implicitWidth: Theme.controlSize
+                implicitHeight: Theme.controlSize
                 Accessible.name: qsTr("Stop")
                 onClicked: composer.stop()
                 contentItem: Icon {
                     symbol: "stop.circle.fill"
-                    size: 34
+                    size: Theme.sendIconSize
                     color: Theme.accent
                 }
             }

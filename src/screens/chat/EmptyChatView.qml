@@ -4,7 +4,7 @@ import Tovanir.Common
 
 // What an empty conversation shows: the logo, the question and a hint.
 Column {
-    spacing: 16
+    spacing: Theme.spacingXLarge
     width: 320
 
     AppLogo {
@@ -13,7 +13,7 @@ Column {
     }
     Column {
         width: parent.width
-        spacing: 6
+        spacing: Theme.spacingSmall
 
         Label {
             width: parent.width

@@ -1,9 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tovanir.Common
-import Tovanir.Chat
 
 // The title of the chat: the app's name over the two selected models; a click opens the menu
 // that chooses them (the account's list is fetched again each time it opens, once it works).

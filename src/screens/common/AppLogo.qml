@@ -16,7 +16,8 @@ Item {
         id: artwork
         anchors.fill: parent
         source: "qrc:/Tovanir/Common/Logo.svg"
-        sourceSize: Qt.size(logo.size * 2, logo.size * 2)
+        sourceSize.width: logo.size * 2
+        sourceSize.height: logo.size * 2
         smooth: true
         visible: false
     }

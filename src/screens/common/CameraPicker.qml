@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -20,9 +21,12 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: "black" }
 
-    contentItem: Loader {
-        active: picker.visible
-        sourceComponent: ColumnLayout {
+    // A repeater of one item while the camera shows, none otherwise.
+    Repeater {
+        model: picker.visible ? 1 : 0
+
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 0
 
             CaptureSession {
@@ -47,7 +51,7 @@ Popup {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.margins: 16
+                Layout.margins: Theme.pageMargin
 
                 Button {
                     text: qsTr("Cancel")

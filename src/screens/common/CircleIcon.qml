@@ -1,15 +1,15 @@
 import QtQuick
 
-// A symbol at semibold weight centred in a 38 × 38 circle: white on the accent colour when
-// prominent, otherwise the text colour on the secondary background.
+// A symbol at semibold weight centred in a circle of the controls' size: white on the accent
+// colour when prominent, otherwise the text colour on the secondary background.
 Rectangle {
     id: circle
 
     required property string symbol
     property bool prominent: false
 
-    implicitWidth: 38
-    implicitHeight: 38
+    implicitWidth: Theme.controlSize
+    implicitHeight: Theme.controlSize
     radius: width / 2
     color: prominent ? Theme.accent : Theme.secondaryBackground
 

@@ -14,23 +14,22 @@ Dialog {
 
     modal: true
     anchors.centerIn: Overlay.overlay
-    // On the window's overlay, outside the screen: the app's colours and texts as written,
-    // whatever window shows it.
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.accent
+    // On the window's overlay, outside the screen: its texts as written, whatever window
+    // shows it.
     font.capitalization: Font.MixedCase
     // The title's label has its own padding; without a message the body takes no room.
     topPadding: 0
-    bottomPadding: message !== "" ? 24 : 0
-    width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 360, 360)
+    bottomPadding: message !== "" ? Theme.dialogPadding : 0
+    width: Math.min(Overlay.overlay ? Overlay.overlay.width - 2 * Theme.windowMargin : Theme.dialogWidth,
+                    Theme.dialogWidth)
 
     // The question wraps instead of being cut short.
     header: Label {
         text: dialog.title
         font: Theme.headline
         wrapMode: Text.WordWrap
-        padding: 24
-        bottomPadding: 8
+        padding: Theme.dialogPadding
+        bottomPadding: Theme.spacingMedium
         Accessible.role: Accessible.Heading
     }
 
@@ -47,14 +46,14 @@ Dialog {
         Button {
             text: qsTr("Cancel")
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: Dialog.RejectRole
         }
         Button {
             objectName: "confirmButton"
             text: dialog.actionText
             flat: true
             Material.foreground: dialog.destructive ? Theme.red : Theme.accent
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            DialogButtonBox.buttonRole: Dialog.AcceptRole
         }
     }
     onAccepted: confirmed()

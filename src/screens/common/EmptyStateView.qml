@@ -13,12 +13,13 @@ ColumnLayout {
     property string description
     default property alias actions: actionRow.data
 
-    spacing: 10
-    width: Math.min(parent ? parent.width - 48 : 420, 420)
+    spacing: Theme.spacingRelaxed
+    width: Math.min(parent ? parent.width - 2 * Theme.windowMargin
+ : Theme.emptyStateWidth, Theme.emptyStateWidth)
 
     Icon {
         symbol: empty.symbol
-        size: 52
+        size: Theme.emptyStateIconSize
         color: Theme.secondaryText
         Layout.alignment: Qt.AlignHCenter
     }
@@ -46,6 +47,6 @@ ColumnLayout {
     Row {
         id: actionRow
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 6
+        Layout.topMargin: Theme.spacingSmall
     }
 }

@@ -9,9 +9,9 @@ AbstractButton {
     property bool destructive: false
 
     Layout.fillWidth: true
-    implicitHeight: 44
-    leftPadding: 16
-    rightPadding: 16
+    implicitHeight: Theme.rowHeight
+    leftPadding: Theme.formInset
+    rightPadding: Theme.formInset
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.name: text

@@ -11,10 +11,10 @@ RowLayout {
     property bool monospaced: false
 
     Layout.fillWidth: true
-    Layout.leftMargin: 16
-    Layout.rightMargin: 16
-    Layout.minimumHeight: 44
-    spacing: 12
+    Layout.leftMargin: Theme.formInset
+    Layout.rightMargin: Theme.formInset
+    Layout.minimumHeight: Theme.rowHeight
+    spacing: Theme.spacingLarge
 
     Label {
         text: row.label

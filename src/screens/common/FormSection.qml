@@ -14,10 +14,10 @@ ColumnLayout {
     // whose items have all gone keeps the height they had.
     property bool footerShown: true
 
-    spacing: 6
+    spacing: Theme.spacingSmall
 
     Label {
-        Layout.leftMargin: 16
+        Layout.leftMargin: Theme.formInset
         Layout.fillWidth: true
         text: section.title
         font: Theme.footnote
@@ -29,10 +29,10 @@ ColumnLayout {
     Pane {
         Layout.fillWidth: true
         padding: 0
-        topPadding: 4
-        bottomPadding: 4
+        topPadding: Theme.spacingTight
+        bottomPadding: Theme.spacingTight
         background: Rectangle {
-            radius: 10
+            radius: Theme.cardRadius
             color: Theme.dark ? Theme.secondaryBackground : Theme.background
         }
 
@@ -46,10 +46,10 @@ ColumnLayout {
 
     ColumnLayout {
         id: footerColumn
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
+        Layout.leftMargin: Theme.formInset
+        Layout.rightMargin: Theme.formInset
         Layout.fillWidth: true
-        spacing: 6
+        spacing: Theme.spacingSmall
         visible: section.footerShown && children.length > 0
     }
 }

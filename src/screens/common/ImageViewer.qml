@@ -115,7 +115,8 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         focus: true
         Keys.onPressed: event => {
             const centre = Qt.point(0, 0)
@@ -220,8 +221,8 @@ Popup {
 
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
+                anchors.leftMargin: Theme.spacingMedium
+                anchors.rightMargin: Theme.spacingMedium
 
                 ToolButton {
                     objectName: "closeViewerButton"
@@ -247,8 +248,8 @@ Popup {
 
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
+                anchors.leftMargin: Theme.spacingMedium
+                anchors.rightMargin: Theme.spacingMedium
 
                 SaveImageButton {
                     objectName: "viewerSaveButton"
@@ -266,7 +267,7 @@ Popup {
                     Accessible.name: text
                     onClicked: shareMenu.popup(shareButton, 0, -shareMenu.height)
                     contentItem: Row {
-                        spacing: 6
+                        spacing: Theme.spacingSmall
                         Icon {
                             symbol: "square.and.arrow.up"
                             color: "white"

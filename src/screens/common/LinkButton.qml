@@ -11,7 +11,7 @@ AbstractButton {
     Accessible.name: text
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
-    padding: 2
+    padding: Theme.spacingHairline
     font.pixelSize: Theme.footnote.pixelSize
     font.weight: Font.Medium
     onClicked: Qt.openUrlExternally(address)

@@ -25,7 +25,7 @@ Button {
     onClicked: saver.save()
 
     contentItem: Row {
-        spacing: 6
+        spacing: Theme.spacingSmall
         Icon {
             symbol: button.symbol
             size: button.font.pixelSize * 1.4

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tovanir.Common
 
 // A short message near the bottom of the window for a share action that went wrong after its
 // menu had closed.

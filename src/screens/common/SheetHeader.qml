@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Tovanir.Common
 
 // The bar of a sheet: a leading action, the inline title, and a trailing action.
@@ -15,17 +14,17 @@ ToolBar {
     Material.background: Theme.dark ? Theme.secondaryBackground : Theme.background
     Material.elevation: 0
     Material.foreground: Theme.primaryText
-    Material.accent: Theme.accent
 
     Row {
         id: leadingRow
         anchors.left: parent.left
-        anchors.leftMargin: 6
+        anchors.leftMargin: Theme.spacingSmall
         anchors.verticalCenter: parent.verticalCenter
     }
     Label {
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 2 * Math.max(leadingRow.width, trailingRow.width) - 24)
+        width: Math.min(implicitWidth, parent.width - 2 * Math.max(leadingRow.width, trailingRow.width)
+                        - 2 * Theme.spacingLarge)
         text: bar.title
         font: Theme.headline
         color: Theme.primaryText
@@ -36,7 +35,7 @@ ToolBar {
     Row {
         id: trailingRow
         anchors.right: parent.right
-        anchors.rightMargin: 6
+        anchors.rightMargin: Theme.spacingSmall
         anchors.verticalCenter: parent.verticalCenter
     }
     Rectangle {

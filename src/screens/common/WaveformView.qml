@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The level meter of a recording: one bar per level, newest on the right, as many of the

@@ -13,7 +13,7 @@ Row {
 
     readonly property int seconds: Math.max(0, Math.floor((now - startedAt) / 1000))
 
-    spacing: 8
+    spacing: Theme.spacingMedium
     Accessible.role: Accessible.StaticText
     Accessible.name: title + " " + qsTr("%n s", "elapsed seconds, read aloud", seconds)
 

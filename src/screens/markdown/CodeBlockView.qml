@@ -13,7 +13,7 @@ Rectangle {
     property bool copied: false
 
     implicitHeight: column.implicitHeight
-    radius: 12
+    radius: Theme.blockRadius
     color: Theme.secondaryBackground
 
     // One timer for a series of taps: "Copied" goes 2 seconds after the first of them.
@@ -30,10 +30,10 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.topMargin: 2
-            Layout.bottomMargin: 2
+            Layout.leftMargin: Theme.cardPadding
+            Layout.rightMargin: Theme.cardPadding
+            Layout.topMargin: Theme.spacingHairline
+            Layout.bottomMargin: Theme.spacingHairline
 
             Label {
                 text: view.language !== "" ? view.language : qsTr("code")
@@ -50,7 +50,7 @@ Rectangle {
                 text: view.copied ? qsTr("Copied") : qsTr("Copy")
                 font: Theme.caption
                 Accessible.name: text
-                implicitHeight: 32
+                implicitHeight: Theme.toolButtonSize
                 onClicked: {
                     Clipboard.setText(view.code)
                     view.copied = true
@@ -58,7 +58,7 @@ Rectangle {
                         copiedTimer.start()
                 }
                 contentItem: Row {
-                    spacing: 4
+                    spacing: Theme.spacingTight
                     Icon {
                         symbol: view.copied ? "checkmark" : "doc.on.doc"
                         size: Theme.caption.pixelSize * 1.3
@@ -102,7 +102,7 @@ Rectangle {
                 readOnly: true
                 selectByMouse: true
                 activeFocusOnPress: false
-                padding: 12
+                padding: Theme.cardPadding
                 font.family: Theme.monospaceFamily
                 font.pixelSize: Theme.footnote.pixelSize
                 color: Theme.primaryText

@@ -1,14 +1,18 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tovanir.Common
+import Tovanir.Markdown
 
-// The items of one list block, 6 apart: each its marker as written (a bullet, a task box or
-// the number the reply wrote) and its text, indented 18 per level.
+// The items of one list block: each its marker as written (a bullet, a task box or the number
+// the reply wrote) and its text, indented a step per level.
 Column {
     id: list
 
+    // MarkdownListItem values.
     required property var items
+    readonly property int levelIndent: 18
 
-    spacing: 6
+    spacing: Theme.spacingSmall
 
     Repeater {
         model: list.items
@@ -16,11 +20,11 @@ Column {
         Row {
             id: row
 
-            required property var modelData
+            required property markdownListItem modelData
 
             width: list.width
-            leftPadding: modelData.level * 18
-            spacing: 8
+            leftPadding: modelData.level * list.levelIndent
+            spacing: Theme.spacingMedium
 
             Text {
                 id: marker

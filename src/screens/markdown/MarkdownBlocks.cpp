@@ -5,7 +5,6 @@
 #include "markdown/Markdown.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
@@ -36,12 +35,10 @@ Inline inlineContent(QStringView markdown)
     return content;
 }
 
-QVariantMap cell(QStringView markdown)
+QVariant cell(QStringView markdown)
 {
     const Inline content = inlineContent(markdown);
-    return {{u"displayText"_s, content.display},
-            {u"rich"_s, content.rich},
-            {u"accessibleText"_s, content.accessibleText}};
+    return QVariant::fromValue(MarkdownText{content.display, content.rich, content.accessibleText});
 }
 
 // What a screen reader says for a marker: task boxes are read as words, bullets not at all,
@@ -63,41 +60,40 @@ struct RowMaker
 {
     MarkdownBlocks::Row operator()(const Markdown::Paragraph &paragraph) const
     {
-        return textRow(u"paragraph"_s, paragraph.text);
+        return textRow(MarkdownBlocks::Paragraph, paragraph.text);
     }
     MarkdownBlocks::Row operator()(const Markdown::Heading &heading) const
     {
-        MarkdownBlocks::Row row = textRow(u"heading"_s, heading.text);
+        MarkdownBlocks::Row row = textRow(MarkdownBlocks::Heading, heading.text);
         row.level = heading.level;
         return row;
     }
     MarkdownBlocks::Row operator()(const Markdown::Quote &quote) const
     {
-        return textRow(u"quote"_s, quote.text);
+        return textRow(MarkdownBlocks::Quote, quote.text);
     }
     MarkdownBlocks::Row operator()(const Markdown::List &list) const
     {
-        MarkdownBlocks::Row row = rowOf(u"list"_s);
+        MarkdownBlocks::Row row = rowOf(MarkdownBlocks::List);
         row.items.reserve(list.items.size());
         for (const Markdown::ListItem &item : list.items) {
-            QVariantMap entry = cell(item.text);
-            entry.insert(u"marker"_s, item.marker);
-            entry.insert(u"accessibleMarker"_s, accessibleMarker(item.marker));
-            entry.insert(u"level"_s, item.level);
-            row.items.append(entry);
+            const Inline content = inlineContent(item.text);
+            row.items.append(QVariant::fromValue(MarkdownListItem{item.marker, accessibleMarker(item.marker),
+                                                                  content.display, content.rich,
+                                                                  content.accessibleText, item.level}));
         }
         return row;
     }
     MarkdownBlocks::Row operator()(const Markdown::Code &code) const
     {
-        MarkdownBlocks::Row row = rowOf(u"code"_s);
+        MarkdownBlocks::Row row = rowOf(MarkdownBlocks::Code);
         row.language = code.language.toString();
         row.code = code.code.toString();
         return row;
     }
     MarkdownBlocks::Row operator()(const Markdown::Table &table) const
     {
-        MarkdownBlocks::Row row = rowOf(u"table"_s);
+        MarkdownBlocks::Row row = rowOf(MarkdownBlocks::Table);
         const qsizetype columns = table.header.size();
         row.columns = int(columns);
         row.cells.reserve(columns * (table.rows.size() + 1));
@@ -109,16 +105,16 @@ struct RowMaker
         }
         return row;
     }
-    MarkdownBlocks::Row operator()(const Markdown::Rule &) const { return rowOf(u"rule"_s); }
+    MarkdownBlocks::Row operator()(const Markdown::Rule &) const { return rowOf(MarkdownBlocks::Rule); }
 
-    static MarkdownBlocks::Row rowOf(const QString &kind)
+    static MarkdownBlocks::Row rowOf(MarkdownBlocks::Kind kind)
     {
         MarkdownBlocks::Row row;
         row.kind = kind;
         return row;
     }
 
-    static MarkdownBlocks::Row textRow(const QString &kind, QStringView markdown)
+    static MarkdownBlocks::Row textRow(MarkdownBlocks::Kind kind, QStringView markdown)
     {
         const Inline content = inlineContent(markdown);
         MarkdownBlocks::Row row = rowOf(kind);
@@ -170,7 +166,8 @@ QVariant MarkdownBlocks::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows.at(index.row());
     switch (role) {
-    case KindRole: return row.kind;
+    // A plain number, as the delegate chooser's role values compare.
+    case KindRole: return int(row.kind);
     case DisplayRole: return row.display;
     case RichRole: return row.rich;
     case AccessibleTextRole: return row.accessibleText;

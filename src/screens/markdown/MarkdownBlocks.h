@@ -1,5 +1,8 @@
 #pragma once
 
+#include "screens/markdown/MarkdownListItem.h"
+#include "screens/markdown/MarkdownText.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -11,14 +14,13 @@
 // where the Markdown has styling or links, plain text otherwise, which lays out faster — with a
 // plain reading of it for the accessibility tree.
 //
-// Roles: kind ("paragraph", "heading", "list", "quote", "code", "table", "rule"); for
-// paragraphs, headings and quotes: displayText, rich (whether displayText is rich text), accessibleText;
-// for headings: level; for code: language, code; for lists: items (each with marker,
-// accessibleMarker, displayText, rich, accessibleText, level); for tables: columns and cells (the
-// header's cells, then every row with exactly the header's number of cells: missing cells
-// empty, extra cells dropped; each cell with displayText, rich, accessibleText), and for a table
-// drawn in pieces (MarkdownParts) headerShown, continuedAbove, continuedBelow and sizingCells
-// (the cells every piece lays out unseen so that its columns are as wide as the others').
+// Roles: kind (a Kind); for paragraphs, headings and quotes: displayText, rich (whether
+// displayText is rich text), accessibleText; for headings: level; for code: language, code; for
+// lists: items (MarkdownListItem values); for tables: columns and cells (MarkdownText values:
+// the header's cells, then every row with exactly the header's number of cells: missing cells
+// empty, extra cells dropped), and for a table drawn in pieces (MarkdownParts) headerShown,
+// continuedAbove, continuedBelow and sizingCells (the cells every piece lays out unseen so that
+// its columns are as wide as the others').
 class MarkdownBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,6 +28,17 @@ class MarkdownBlocks : public QAbstractListModel
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 
 public:
+    enum Kind {
+        Paragraph,
+        Heading,
+        List,
+        Quote,
+        Code,
+        Table,
+        Rule
+    };
+    Q_ENUM(Kind)
+
     enum Role {
         KindRole = Qt::UserRole + 1,
         DisplayRole,
@@ -46,7 +59,7 @@ public:
     // One block, laid out for the view; fields a kind does not use stay empty.
     struct Row
     {
-        QString kind;
+        Kind kind = Paragraph;
         QString display;
         bool rich = false;
         QString accessibleText;

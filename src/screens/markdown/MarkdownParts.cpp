@@ -1,8 +1,5 @@
 #include "screens/markdown/MarkdownParts.h"
 
-#include <QVariantMap>
-
-using namespace Qt::StringLiterals;
 using Row = MarkdownBlocks::Row;
 
 namespace {
@@ -18,18 +15,22 @@ constexpr qsizetype textWeight = 80;
 constexpr int blockSpacing = 12;
 constexpr int itemSpacing = 6;
 
+// A list's item (a MarkdownListItem) or a table's cell (a MarkdownText).
 qsizetype weightOf(const QVariant &text)
 {
-    return textWeight + text.toMap().value(u"accessibleText"_s).toString().size();
+    const qsizetype characters = text.metaType() == QMetaType::fromType<MarkdownListItem>()
+                                     ? text.value<MarkdownListItem>().accessibleText.size()
+                                     : text.value<MarkdownText>().accessibleText.size();
+    return textWeight + characters;
 }
 
 qsizetype weightOf(const Row &row)
 {
     qsizetype weight = 0;
-    if (row.kind == u"list") {
+    if (row.kind == MarkdownBlocks::List) {
         for (const QVariant &item : row.items)
             weight += weightOf(item);
-    } else if (row.kind == u"table") {
+    } else if (row.kind == MarkdownBlocks::Table) {
         for (const QVariant &cell : row.cells)
             weight += weightOf(cell);
     } else {
@@ -113,9 +114,9 @@ QList<Row> tablePieces(const Row &table)
 
 QList<Row> pieces(const Row &row)
 {
-    if (row.kind == u"list" && weightOf(row) > partWeight)
+    if (row.kind == MarkdownBlocks::List && weightOf(row) > partWeight)
         return listPieces(row);
-    if (row.kind == u"table")
+    if (row.kind == MarkdownBlocks::Table)
         return tablePieces(row);
     return {row};
 }
@@ -140,7 +141,7 @@ QList<MarkdownParts::Part> MarkdownParts::split(const QString &markdown)
             // The pieces of one block are parts of their own; whole blocks share a part.
             const bool continuesBlock = index > 0;
             if (!part.rows.isEmpty() && (continuesBlock || weight + pieceWeight > partWeight)) {
-                part.spacingAfter = !continuesBlock ? blockSpacing : piece.kind == u"table" ? 0 : itemSpacing;
+                part.spacingAfter = !continuesBlock ? blockSpacing : piece.kind == MarkdownBlocks::Table ? 0 : itemSpacing;
                 parts << part;
                 part = {};
                 weight = 0;

@@ -1,10 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Qt.labs.qmlmodels
 import Tovanir.Common
 import Tovanir.Markdown
 
-// A reply's Markdown as a column of blocks, 12 apart, each drawn by the delegate of its kind.
+// A reply's Markdown as a column of blocks, each drawn by the delegate of its kind.
 // Give it a width; its height follows. The text is parsed once per change (MarkdownBlocks), and
 // every piece of text is selectable and read by screen readers. A part of a long reply shows
 // the blocks given for it instead (MarkdownParts, through the conversation's list).
@@ -14,7 +14,7 @@ Column {
     required property string text
     property MarkdownBlocks blocks: null
 
-    spacing: 12
+    spacing: Theme.spacingLarge
 
     MarkdownBlocks {
         id: wholeText
@@ -28,14 +28,14 @@ Column {
             role: "kind"
 
             DelegateChoice {
-                roleValue: "paragraph"
+                roleValue: MarkdownBlocks.Paragraph
                 BlockText {
                     width: view.width
                 }
             }
 
             DelegateChoice {
-                roleValue: "heading"
+                roleValue: MarkdownBlocks.Heading
                 BlockText {
                     required property int level
 
@@ -49,7 +49,7 @@ Column {
             }
 
             DelegateChoice {
-                roleValue: "quote"
+                roleValue: MarkdownBlocks.Quote
                 Row {
                     id: quote
 
@@ -58,17 +58,18 @@ Column {
                     required property string accessibleText
 
                     width: view.width
-                    spacing: 10
+                    spacing: Theme.spacingRelaxed
 
                     Rectangle {
+                        id: quoteBar
                         width: 3
                         height: quoteText.height
-                        radius: 1.5
+                        radius: width / 2
                         color: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.4)
                     }
                     BlockText {
                         id: quoteText
-                        width: quote.width - 13
+                        width: quote.width - quoteBar.width - quote.spacing
                         displayText: quote.displayText
                         rich: quote.rich
                         accessibleText: quote.accessibleText
@@ -78,28 +79,28 @@ Column {
             }
 
             DelegateChoice {
-                roleValue: "list"
+                roleValue: MarkdownBlocks.List
                 ListBlockView {
                     width: view.width
                 }
             }
 
             DelegateChoice {
-                roleValue: "code"
+                roleValue: MarkdownBlocks.Code
                 CodeBlockView {
                     width: view.width
                 }
             }
 
             DelegateChoice {
-                roleValue: "table"
+                roleValue: MarkdownBlocks.Table
                 TableBlockView {
                     width: view.width
                 }
             }
 
             DelegateChoice {
-                roleValue: "rule"
+                roleValue: MarkdownBlocks.Rule
                 Rectangle {
                     width: view.width
                     height: 1

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tovanir.Common
+import Tovanir.Markdown
 
 // A table: the header in bold, a divider, then the rows, each with exactly the header's number
 // of cells (MarkdownBlocks reconciles them). Cells do not wrap: a wide table scrolls sideways.
@@ -11,19 +13,21 @@ Rectangle {
     id: table
 
     required property int columns
+    // MarkdownText values.
     required property var cells
     required property bool headerShown
     required property bool continuedAbove
     required property bool continuedBelow
+    // MarkdownText values.
     required property var sizingCells
 
-    readonly property int topInset: continuedAbove ? grid.rowSpacing / 2 : 12
-    readonly property int bottomInset: continuedBelow ? grid.rowSpacing / 2 : 12
+    readonly property int topInset: continuedAbove ? grid.rowSpacing / 2 : Theme.cardPadding
+    readonly property int bottomInset: continuedBelow ? grid.rowSpacing / 2 : Theme.cardPadding
     // The unseen row of widest cells has no height but is followed by a row's spacing.
     readonly property int sizingHeight: sizingCells.length > 0 ? grid.rowSpacing : 0
 
     implicitHeight: grid.implicitHeight - sizingHeight + topInset + bottomInset
-    radius: 12
+    radius: Theme.blockRadius
     color: Theme.secondaryBackground
 
     Rectangle {
@@ -42,7 +46,7 @@ Rectangle {
 
     Flickable {
         anchors.fill: parent
-        contentWidth: grid.implicitWidth + 24
+        contentWidth: grid.implicitWidth + 2 * Theme.cardPadding
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
@@ -53,16 +57,16 @@ Rectangle {
 
         GridLayout {
             id: grid
-            x: 12
+            x: Theme.cardPadding
             y: table.topInset - table.sizingHeight
             columns: Math.max(1, table.columns)
-            columnSpacing: 16
-            rowSpacing: 8
+            columnSpacing: Theme.spacingXLarge
+            rowSpacing: Theme.spacingMedium
 
             Repeater {
                 model: table.sizingCells
                 BlockText {
-                    required property var modelData
+                    required property markdownText modelData
                     displayText: modelData.displayText
                     rich: modelData.rich
                     accessibleText: modelData.accessibleText
@@ -78,7 +82,7 @@ Rectangle {
             Repeater {
                 model: table.headerShown ? table.cells.slice(0, table.columns) : []
                 BlockText {
-                    required property var modelData
+                    required property markdownText modelData
                     displayText: modelData.displayText
                     rich: modelData.rich
                     accessibleText: modelData.accessibleText
@@ -100,7 +104,7 @@ Rectangle {
             Repeater {
                 model: table.cells.slice(table.headerShown ? table.columns : 0)
                 BlockText {
-                    required property var modelData
+                    required property markdownText modelData
                     displayText: modelData.displayText
                     rich: modelData.rich
                     accessibleText: modelData.accessibleText

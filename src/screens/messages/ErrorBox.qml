@@ -15,19 +15,19 @@ Rectangle {
     signal retry()
     signal updateKey()
 
-    implicitHeight: column.implicitHeight + 24
-    radius: 14
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
+    radius: Theme.boxRadius
     color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
 
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
+        anchors.margins: Theme.cardPadding
+        spacing: Theme.spacingRelaxed
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingSmall
 
             Icon {
                 Layout.alignment: Qt.AlignTop
@@ -49,7 +49,7 @@ Rectangle {
 
         RowLayout {
             visible: box.isLast
-            spacing: 8
+            spacing: Theme.spacingMedium
 
             Button {
                 objectName: "updateKeyButton"
@@ -68,7 +68,7 @@ Rectangle {
                 icon.source: ""
                 onClicked: box.retry()
                 contentItem: Row {
-                    spacing: 6
+                    spacing: Theme.spacingSmall
                     Icon {
                         symbol: "arrow.clockwise"
                         size: Theme.subheadline.pixelSize * 1.3

@@ -11,20 +11,20 @@ Column {
 
     signal viewImage(string fileName)
 
-    spacing: 8
+    spacing: Theme.spacingMedium
 
     AbstractButton {
         objectName: "generatedImage"
         width: Math.min(view.width, 440)
-        height: width / image.aspectRatio
+        // The image's own shape; the content item is made after the button's first bindings.
+        height: width / ((contentItem as StoredImageView)?.aspectRatio ?? 1)
         Accessible.name: qsTr("Generated image")
         onClicked: view.viewImage(view.fileName)
         contentItem: StoredImageView {
-            id: image
             fileName: view.fileName
             maxPixelSize: Math.ceil(440 * Screen.devicePixelRatio)
             fillMode: Image.PreserveAspectFit
-            radius: 18
+            radius: Theme.imageRadius
         }
 
         TapHandler {
@@ -45,7 +45,7 @@ Column {
     }
 
     Row {
-        spacing: 8
+        spacing: Theme.spacingMedium
 
         SaveImageButton {
             objectName: "saveImageButton"
@@ -60,7 +60,7 @@ Column {
             Accessible.name: text
             onClicked: shareMenu.popup(shareButton, 0, shareButton.height)
             contentItem: Row {
-                spacing: 6
+                spacing: Theme.spacingSmall
                 Icon {
                     symbol: "square.and.arrow.up"
                     size: shareButton.font.pixelSize * 1.4

@@ -9,12 +9,12 @@ Rectangle {
 
     width: Math.min(parent ? parent.width : 320, 320)
     height: width
-    radius: 18
+    radius: Theme.imageRadius
     color: Theme.secondaryBackground
 
     Column {
         anchors.centerIn: parent
-        spacing: 10
+        spacing: Theme.spacingRelaxed
 
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter

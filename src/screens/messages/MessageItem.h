@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/MessageStatus.h"
 #include "storage/Message.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@ class MessageItem
     Q_PROPERTY(QString text READ text CONSTANT)
     Q_PROPERTY(QStringList photos READ photos CONSTANT)
     Q_PROPERTY(QStringList images READ images CONSTANT)
-    Q_PROPERTY(QString status READ status CONSTANT)
+    Q_PROPERTY(MessageStatus::Status status READ status CONSTANT)
     Q_PROPERTY(QDateTime startedAt READ startedAt CONSTANT)
     Q_PROPERTY(bool creatingImage READ creatingImage CONSTANT)
     Q_PROPERTY(QString notice READ notice CONSTANT)
@@ -36,8 +37,7 @@ public:
     QStringList photos() const;
     // Blob names of the generated images' full files.
     QStringList images() const;
-    // "pending", "done", "failed" or "cancelled".
-    QString status() const { return statusText(m_message.status); }
+    MessageStatus::Status status() const { return MessageStatus::of(m_message.status); }
     QDateTime startedAt() const { return m_message.startedAt.toDateTime(); }
     bool creatingImage() const { return m_message.phase == Message::Phase::Image; }
     QString notice() const { return m_message.notice.value_or(QString()); }

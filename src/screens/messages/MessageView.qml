@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tovanir.Common
 import Tovanir.Markdown
+import Tovanir.Messages
 
 // One turn of a conversation. A user turn is a bubble with its photos; an assistant turn shows
 // its live indicator while pending, then its images, its text, its notice and a footer by
@@ -10,7 +12,7 @@ import Tovanir.Markdown
 Item {
     id: view
 
-    required property var message
+    required property messageItem message
     property bool isLast: false
     // The blocks of this part of a long reply, or null to show the whole text.
     property MarkdownBlocks blocks: null
@@ -35,22 +37,21 @@ Item {
         id: assistant
         visible: !view.message.fromUser
         width: parent.width
-        spacing: 12
+        spacing: Theme.spacingLarge
 
-        Loader {
-            active: view.head && view.message.status === "pending" && !view.message.creatingImage
-            visible: active
-            sourceComponent: WorkingLabel {
+        // Each part by status is made only while it shows: a repeater of one item or none.
+        Repeater {
+            model: view.head && view.message.status === MessageStatus.Pending && !view.message.creatingImage ? 1 : 0
+            WorkingLabel {
                 objectName: "thinking"
                 title: qsTr("Thinking")
                 startedAt: view.message.startedAt
             }
         }
-        Loader {
-            active: view.head && view.message.status === "pending" && view.message.creatingImage
-            visible: active
-            width: parent.width
-            sourceComponent: ImagePlaceholder {
+        Repeater {
+            model: view.head && view.message.status === MessageStatus.Pending && view.message.creatingImage ? 1 : 0
+            ImagePlaceholder {
+                width: assistant.width
                 startedAt: view.message.startedAt
             }
         }
@@ -63,12 +64,11 @@ Item {
                 onViewImage: fileName => view.viewImage(fileName)
             }
         }
-        Loader {
-            active: !view.message.fromUser && view.message.text !== ""
-            visible: active
-            width: parent.width
-            sourceComponent: MarkdownView {
+        Repeater {
+            model: !view.message.fromUser && view.message.text !== "" ? 1 : 0
+            MarkdownView {
                 objectName: "replyText"
+                width: assistant.width
                 text: view.message.text
                 blocks: view.blocks
             }
@@ -83,11 +83,10 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Loader {
-            active: view.foot && view.message.status === "failed"
-            visible: active
-            width: parent.width
-            sourceComponent: ErrorBox {
+        Repeater {
+            model: view.foot && view.message.status === MessageStatus.Failed ? 1 : 0
+            ErrorBox {
+                width: assistant.width
                 message: view.message.errorMessage
                 authError: view.message.authError
                 isLast: view.isLast
@@ -95,12 +94,11 @@ Item {
                 onUpdateKey: view.updateKey()
             }
         }
-        Loader {
-            active: view.foot && view.message.status === "cancelled"
-            visible: active
-            sourceComponent: Row {
+        Repeater {
+            model: view.foot && view.message.status === MessageStatus.Cancelled ? 1 : 0
+            Row {
                 objectName: "stopped"
-                spacing: 6
+                spacing: Theme.spacingSmall
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Stopped")
 
@@ -119,10 +117,9 @@ Item {
                 }
             }
         }
-        Loader {
-            active: view.foot && view.message.status === "done" && view.message.text !== ""
-            visible: active
-            sourceComponent: TextActions {
+        Repeater {
+            model: view.foot && view.message.status === MessageStatus.Done && view.message.text !== "" ? 1 : 0
+            TextActions {
                 text: view.message.text
             }
         }

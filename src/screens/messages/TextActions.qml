@@ -9,7 +9,7 @@ Row {
     required property string text
     property bool copied: false
 
-    spacing: 16
+    spacing: Theme.spacingXLarge
 
     Timer {
         id: copiedTimer
@@ -19,9 +19,9 @@ Row {
 
     ToolButton {
         objectName: "copyButton"
-        implicitWidth: 32
-        implicitHeight: 32
-        padding: 4
+        implicitWidth: Theme.toolButtonSize
+        implicitHeight: Theme.toolButtonSize
+        padding: Theme.spacingTight
         Accessible.name: actions.copied ? qsTr("Copied") : qsTr("Copy")
         ToolTip.text: Accessible.name
         ToolTip.visible: hovered
@@ -41,9 +41,9 @@ Row {
     ToolButton {
         id: shareButton
         objectName: "shareButton"
-        implicitWidth: 32
-        implicitHeight: 32
-        padding: 4
+        implicitWidth: Theme.toolButtonSize
+        implicitHeight: Theme.toolButtonSize
+        padding: Theme.spacingTight
         Accessible.name: qsTr("Share")
         ToolTip.text: Accessible.name
         ToolTip.visible: hovered

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Tovanir.Common
 
@@ -37,6 +36,6 @@ Item {
         color: "transparent"
         border.color: Theme.accent
         border.width: 2
-        radius: 10
+        radius: Theme.cardRadius
     }
 }

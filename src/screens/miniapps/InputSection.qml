@@ -44,17 +44,17 @@ FieldSection {
         delegate: RowLayout {
             objectName: "readingRow"
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.minimumHeight: 56
-            spacing: 12
+            Layout.leftMargin: Theme.formInset
+            Layout.rightMargin: Theme.formInset
+            Layout.minimumHeight: Theme.fileRowHeight
+            spacing: Theme.spacingLarge
             Item {
-                implicitWidth: 44
-                implicitHeight: 44
+                implicitWidth: Theme.thumbnailSize
+                implicitHeight: Theme.thumbnailSize
                 BusyIndicator {
                     anchors.centerIn: parent
-                    implicitWidth: 30
-                    implicitHeight: 30
+                    implicitWidth: Theme.spinnerSize
+                    implicitHeight: Theme.spinnerSize
                     running: true
                     Accessible.ignored: true
                 }

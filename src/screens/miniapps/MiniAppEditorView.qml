@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -40,12 +41,15 @@ Sheet {
     }
 
     Shortcut {
-        sequences: [StandardKey.Save]
+        // Qt 6.4's type information exports StandardKey as a value type, which qmllint cannot
+        // look up by name.
+        sequences: [StandardKey.Save] // qmllint disable unqualified
         enabled: sheet.opened
         onActivated: sheet.save()
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         SheetHeader {
@@ -71,15 +75,15 @@ Sheet {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            contentHeight: form.implicitHeight + 40
+            contentHeight: form.implicitHeight + 2 * Theme.formMargin
             ScrollBar.vertical: ScrollBar {}
 
             ColumnLayout {
                 id: form
-                x: 16
-                y: 20
-                width: flick.width - 32
-                spacing: 22
+                x: Theme.pageMargin
+                y: Theme.formMargin
+                width: flick.width - 2 * Theme.pageMargin
+                spacing: Theme.spacingSection
 
                 FormSection {
                     Layout.fillWidth: true
@@ -87,8 +91,8 @@ Sheet {
                     TextField {
                         objectName: "nameField"
                         Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
+                        Layout.leftMargin: Theme.formInset
+                        Layout.rightMargin: Theme.formInset
                         background: null
                         font: Theme.body
                         text: editor.name
@@ -115,8 +119,8 @@ Sheet {
                         id: promptScroll
                         contentWidth: availableWidth
                         Layout.fillWidth: true
-                        Layout.leftMargin: 4
-                        Layout.rightMargin: 4
+                        Layout.leftMargin: Theme.spacingTight
+                        Layout.rightMargin: Theme.spacingTight
                         Layout.preferredHeight: Math.max(180, Math.min(promptArea.implicitHeight, 360))
 
                         TextArea {
@@ -126,8 +130,8 @@ Sheet {
                             wrapMode: TextEdit.Wrap
                             font: Theme.body
                             background: null
-                            leftPadding: 12
-                            rightPadding: 12
+                            leftPadding: Theme.spacingLarge
+                            rightPadding: Theme.spacingLarge
                             Accessible.name: qsTr("Prompt")
                             onTextChanged: if (text !== editor.prompt) editor.prompt = text
 
@@ -169,19 +173,20 @@ Sheet {
                     Repeater {
                         model: editor.questions
                         delegate: RowLayout {
+                            id: questionRow
                             required property string modelData
-                            spacing: 10
+                            spacing: Theme.spacingRelaxed
                             Layout.fillWidth: true
-                            Layout.leftMargin: 16
-                            Layout.rightMargin: 16
-                            Layout.minimumHeight: 44
+                            Layout.leftMargin: Theme.formInset
+                            Layout.rightMargin: Theme.formInset
+                            Layout.minimumHeight: Theme.rowHeight
                             Icon {
                                 symbol: "questionmark.bubble"
                                 color: Theme.accent
                             }
                             Label {
-                                objectName: "question-" + modelData
-                                text: modelData
+                                objectName: "question-" + questionRow.modelData
+                                text: questionRow.modelData
                                 font: Theme.body
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
@@ -198,9 +203,9 @@ Sheet {
                         color: Theme.secondaryText
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
-                        Layout.margins: 16
-                        Layout.topMargin: 10
-                        Layout.bottomMargin: 10
+                        Layout.margins: Theme.formInset
+                        Layout.topMargin: Theme.spacingRelaxed
+                        Layout.bottomMargin: Theme.spacingRelaxed
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
@@ -226,10 +231,10 @@ Sheet {
                             id: fieldRow
                             required property int index
                             readonly property var field: editor.inputs[index] ?? ({})
-                            spacing: 8
+                            spacing: Theme.spacingMedium
                             Layout.fillWidth: true
-                            Layout.leftMargin: 12
-                            Layout.rightMargin: 4
+                            Layout.leftMargin: Theme.spacingLarge
+                            Layout.rightMargin: Theme.spacingTight
 
                             ComboBox {
                                 objectName: "fieldKind-" + fieldRow.index
@@ -252,7 +257,7 @@ Sheet {
                                 objectName: "removeField-" + fieldRow.index
                                 text: Symbols.glyph("trash")
                                 font.family: Symbols.family
-                                font.pixelSize: 20
+                                font.pixelSize: Theme.toolIconSize
                                 Material.foreground: Theme.red
                                 Accessible.name: qsTr("Remove field")
                                 ToolTip.visible: hovered
@@ -270,7 +275,7 @@ Sheet {
                             id: addFieldMenu
                             objectName: "addFieldMenu"
                             y: addField.height
-                            x: 8
+                            x: Theme.spacingMedium
                             MenuItem {
                                 objectName: "addImageField"
                                 text: qsTr("Image")
@@ -311,7 +316,7 @@ Sheet {
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 12
+            spacing: Theme.spacingLarge
             Label {
                 text: qsTr("It is asked every time the mini app runs, and the answer goes right after it in the prompt.")
                 wrapMode: Text.Wrap
@@ -335,14 +340,14 @@ Sheet {
                 objectName: "questionCancel"
                 text: qsTr("Cancel")
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: Dialog.RejectRole
             }
             Button {
                 id: questionAdd
                 objectName: "questionAdd"
                 text: qsTr("Add")
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                DialogButtonBox.buttonRole: Dialog.AcceptRole
             }
         }
         onAccepted: editor.addQuestion(questionField.text)

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-using namespace Qt::StringLiterals;
-
 MiniAppList::MiniAppList(QObject *parent)
     : QObject(parent),
       m_apps(StoreSingletons::app()->miniApps()),
@@ -28,12 +26,7 @@ QVariantList MiniAppList::rows() const
     });
     QVariantList rows;
     for (const MiniApp &app : std::as_const(apps)) {
-        rows.append(QVariantMap{
-            {u"id"_s, uuidText(app.id)},
-            {u"name"_s, app.name},
-            {u"summary"_s, summary(app)},
-            {u"running"_s, m_runs->isRunning(app.id)},
-        });
+        rows.append(QVariant::fromValue(MiniAppListRow{uuidText(app.id), app.name, summary(app), m_runs->isRunning(app.id)}));
     }
     return rows;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "miniapps/MiniApp.h"
+#include "screens/miniapps/MiniAppListRow.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -15,7 +16,7 @@ class MiniAppList : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // Each row: id, name, summary, running.
+    // MiniAppListRow values.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -15,10 +16,11 @@ Page {
     // Opens the editor over the tab: for a new mini app with no id.
     signal edit(string appId)
 
-    property var deleting: null
+    // The id of the mini app whose deletion is being confirmed.
+    property string deletingId
 
-    function confirmDelete(row) {
-        deleting = row
+    function confirmDelete(appId) {
+        deletingId = appId
         deleteDialog.open()
     }
 
@@ -35,8 +37,8 @@ Page {
         Material.foreground: Theme.primaryText
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 8
+            anchors.leftMargin: Theme.pageMargin
+            anchors.rightMargin: Theme.spacingMedium
             Label {
                 text: page.title
                 font: Theme.largeTitle
@@ -49,7 +51,7 @@ Page {
                 objectName: "newMiniApp"
                 text: Symbols.glyph("plus")
                 font.family: Symbols.family
-                font.pixelSize: 24
+                font.pixelSize: Theme.tabIconSize
                 Accessible.name: qsTr("New mini app")
                 ToolTip.visible: hovered
                 ToolTip.text: Accessible.name
@@ -80,7 +82,7 @@ Page {
         objectName: "miniAppRows"
         visible: !list.empty
         anchors.fill: parent
-        anchors.topMargin: 8
+        anchors.topMargin: Theme.spacingMedium
         clip: true
         model: list.rows
         keyNavigationEnabled: true
@@ -89,11 +91,11 @@ Page {
 
         delegate: SwipeDelegate {
             id: row
-            required property var modelData
+            required property miniAppListRow modelData
             required property int index
 
             objectName: "miniAppRow-" + modelData.name
-            width: Math.min(rows.width - 32, 680)
+            width: Math.min(rows.width - 2 * Theme.pageMargin, Theme.listWidth)
             x: (rows.width - width) / 2
             text: modelData.name
             Accessible.name: modelData.name + ", " + modelData.summary
@@ -101,7 +103,7 @@ Page {
             background: Rectangle {
                 color: row.down ? Theme.secondaryBackground
                                 : (Theme.dark ? Theme.secondaryBackground : Theme.background)
-                radius: 10
+                radius: Theme.cardRadius
                 border.width: row.highlighted ? 2 : 0
                 border.color: Theme.accent
             }
@@ -120,14 +122,14 @@ Page {
                 Material.foreground: Theme.textOnAccent
                 onClicked: {
                     row.swipe.close()
-                    page.confirmDelete(row.modelData)
+                    page.confirmDelete(row.modelData.id)
                 }
             }
             onClicked: {
                 rows.currentIndex = index
                 page.open(modelData.id)
             }
-            Keys.onDeletePressed: page.confirmDelete(modelData)
+            Keys.onDeletePressed: page.confirmDelete(modelData.id)
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
@@ -147,14 +149,14 @@ Page {
                     objectName: "contextDelete"
                     text: qsTr("Delete")
                     Material.foreground: Theme.red
-                    onTriggered: page.confirmDelete(row.modelData)
+                    onTriggered: page.confirmDelete(row.modelData.id)
                 }
             }
         }
-        spacing: 8
+        spacing: Theme.spacingMedium
 
-        Keys.onDeletePressed: if (currentItem) page.confirmDelete(currentItem.modelData)
-        Keys.onReturnPressed: if (currentItem) page.open(currentItem.modelData.id)
+        Keys.onDeletePressed: if (currentItem) page.confirmDelete(list.rows[currentIndex].id)
+        Keys.onReturnPressed: if (currentItem) page.open(list.rows[currentIndex].id)
     }
 
     ConfirmationDialog {
@@ -162,7 +164,7 @@ Page {
         objectName: "deleteMiniAppDialog"
         title: qsTr("Delete this mini app? Its last result will be deleted too.")
         actionText: qsTr("Delete mini app")
-        onConfirmed: list.deleteApp(page.deleting.id)
-        onClosed: page.deleting = null
+        onConfirmed: list.deleteApp(page.deletingId)
+        onClosed: page.deletingId = ""
     }
 }

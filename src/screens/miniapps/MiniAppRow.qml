@@ -11,12 +11,12 @@ RowLayout {
     required property string summary
     required property bool running
 
-    spacing: 12
+    spacing: Theme.spacingLarge
 
     MiniAppTile {}
 
     ColumnLayout {
-        spacing: 2
+        spacing: Theme.spacingHairline
         Layout.fillWidth: true
 
         Label {

@@ -60,7 +60,8 @@ Page {
     }
 
     function openRaw(part) {
-        rawView.createObject(page, { appId: page.appId, part: part }).open()
+        const sheet = rawView.createObject(page, { appId: page.appId, part: part }) as RawJSONView
+        sheet.open()
     }
 
     // Brings the result into view once its section is laid out, giving up after three seconds.
@@ -94,7 +95,7 @@ Page {
             objectName: "runnerBack"
             text: Symbols.glyph("chevron.left")
             font.family: Symbols.family
-            font.pixelSize: 24
+            font.pixelSize: Theme.tabIconSize
             Accessible.name: qsTr("Mini apps")
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Back")
@@ -121,16 +122,16 @@ Page {
         visible: miniApp.exists
         anchors.fill: parent
         clip: true
-        contentHeight: form.implicitHeight + 48
+        contentHeight: form.implicitHeight + 2 * Theme.formMargin
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: form
-            width: Math.min(flick.width - 32, 680)
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.listWidth)
             x: (flick.width - width) / 2
-            y: 20
-            spacing: 22
+            y: Theme.formMargin
+            spacing: Theme.spacingSection
 
             Repeater {
                 model: miniApp.questions
@@ -169,7 +170,7 @@ Page {
                 visible: miniApp.questions.length === 0 && !miniApp.hasFields
                 Label {
                     Layout.fillWidth: true
-                    Layout.margins: 16
+                    Layout.margins: Theme.formInset
                     text: qsTr("No questions yet: it will be sent as it is.")
                     font: Theme.body
                     color: Theme.secondaryText

@@ -5,7 +5,7 @@ import Tovanir.Common
 Rectangle {
     implicitWidth: 40
     implicitHeight: 40
-    radius: 10
+    radius: Theme.cardRadius
     gradient: Gradient {
         GradientStop { position: 0.0; color: Qt.lighter(Theme.accent, 1.25) }
         GradientStop { position: 1.0; color: Theme.accent }
@@ -15,6 +15,6 @@ Rectangle {
         anchors.centerIn: parent
         symbol: "sparkles"
         color: Theme.textOnAccent
-        size: 22
+        size: Theme.tileIconSize
     }
 }

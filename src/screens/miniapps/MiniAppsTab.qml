@@ -1,15 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import Tovanir.Common
 
 // The mini apps tab: the list at the root, the run screen of one mini app pushed above it,
 // and the editor as a sheet over either.
 StackView {
     id: stack
 
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.accent
+    // Set here as well as on the window: the tab shown in a window that sets no font still
+    // shows its texts as written.
     font.capitalization: Font.MixedCase
 
     // Shows the run screen of the mini app.
@@ -18,7 +17,7 @@ StackView {
     }
 
     function edit(appId, opensAfterSave) {
-        const sheet = editorView.createObject(stack, { appId: appId })
+        const sheet = editorView.createObject(stack, { appId: appId }) as MiniAppEditorView
         if (opensAfterSave)
             sheet.saved.connect(open)
         sheet.open()

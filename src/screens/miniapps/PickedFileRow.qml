@@ -15,15 +15,15 @@ RowLayout {
     signal remove()
 
     Layout.fillWidth: true
-    Layout.leftMargin: 16
-    Layout.rightMargin: 8
-    Layout.minimumHeight: 56
-    spacing: 12
+    Layout.leftMargin: Theme.formInset
+    Layout.rightMargin: Theme.spacingMedium
+    Layout.minimumHeight: Theme.fileRowHeight
+    spacing: Theme.spacingLarge
 
     AbstractButton {
         objectName: "thumbnail"
-        implicitWidth: 44
-        implicitHeight: 44
+        implicitWidth: Theme.thumbnailSize
+        implicitHeight: Theme.thumbnailSize
         enabled: row.file.isImage
         //: opens a picked image full screen
         Accessible.name: row.file.isImage ? qsTr("View %1").arg(row.file.name) : ""
@@ -37,13 +37,13 @@ RowLayout {
                 fileName: row.file.isImage ? row.file.fileName : ""
                 maxPixelSize: 160
                 fillMode: Image.PreserveAspectCrop
-                radius: 8
+                radius: Theme.thumbnailRadius
             }
             Icon {
                 anchors.centerIn: parent
                 visible: !row.file.isImage
                 symbol: "doc.text"
-                size: 28
+                size: Theme.documentIconSize
                 color: Theme.secondaryText
             }
         }
@@ -63,7 +63,7 @@ RowLayout {
         objectName: "removeFile-" + row.file.name
         text: Symbols.glyph("xmark.circle.fill")
         font.family: Symbols.family
-        font.pixelSize: 20
+        font.pixelSize: Theme.toolIconSize
         Material.foreground: Theme.secondaryText
         //: removes a picked file from a mini app's field
         Accessible.name: qsTr("Remove %1").arg(row.file.name)

@@ -22,10 +22,10 @@ FormSection {
         Layout.preferredHeight: Math.min(Math.max(implicitHeight, 2 * lineHeight + topPadding + bottomPadding),
                                          10 * lineHeight + topPadding + bottomPadding)
         readonly property real lineHeight: fontMetrics.lineSpacing
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 10
-        bottomPadding: 10
+        leftPadding: Theme.formInset
+        rightPadding: Theme.formInset
+        topPadding: Theme.spacingRelaxed
+        bottomPadding: Theme.spacingRelaxed
         background: null
         // Read once: from then on the text is what is typed, kept by the run as typed.
         Component.onCompleted: text = section.runner.answer(section.question)

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 import Tovanir.MiniApps
@@ -20,7 +19,8 @@ Sheet {
         id: document
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         SheetHeader {
@@ -35,7 +35,7 @@ Sheet {
                 objectName: "rawCopy"
                 text: Symbols.glyph("doc.on.doc")
                 font.family: Symbols.family
-                font.pixelSize: 20
+                font.pixelSize: Theme.toolIconSize
                 enabled: document.hasDocument
                 Accessible.name: qsTr("Copy")
                 ToolTip.visible: hovered
@@ -48,7 +48,7 @@ Sheet {
             id: partPicker
             objectName: "rawPartPicker"
             Layout.fillWidth: true
-            Layout.margins: 12
+            Layout.margins: Theme.spacingLarge
             currentIndex: document.part === RawJSONDocument.Response ? 1 : 0
             Accessible.name: qsTr("Raw JSON")
             onCurrentIndexChanged: document.part = currentIndex === 1 ? RawJSONDocument.Response : RawJSONDocument.Request
@@ -69,7 +69,7 @@ Sheet {
             ScrollView {
                 id: scroll
                 anchors.fill: parent
-                anchors.margins: 12
+                anchors.margins: Theme.spacingLarge
                 visible: document.loaded
                 ScrollBar.vertical.policy: ScrollBar.AsNeeded
 

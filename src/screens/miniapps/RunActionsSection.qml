@@ -22,9 +22,9 @@ FormSection {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 16
+        Layout.leftMargin: Theme.formInset
         Layout.rightMargin: 8
-        Layout.minimumHeight: 56
+        Layout.minimumHeight: Theme.actionRowHeight
         Button {
             objectName: "runButton"
             visible: !section.runner.running
@@ -50,7 +50,7 @@ FormSection {
             visible: section.runner.hasRawRequest
             text: Symbols.glyph("curlybraces")
             font.family: Symbols.family
-            font.pixelSize: 22
+            font.pixelSize: Theme.tileIconSize
             Accessible.name: qsTr("Raw JSON")
             ToolTip.visible: hovered
             ToolTip.text: Accessible.name

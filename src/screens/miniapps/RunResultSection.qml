@@ -24,7 +24,7 @@ FormSection {
         message: section.runner.result
         isLast: true
         Layout.fillWidth: true
-        Layout.margins: 16
+        Layout.margins: Theme.formInset
         onViewImage: fileName => section.viewImage(fileName)
         onRetry: section.runner.retry()
         onUpdateKey: SettingsStore.forgetAPIKey()
@@ -39,7 +39,7 @@ FormSection {
             objectName: "rawResponseButton"
             text: Symbols.glyph("curlybraces")
             font.family: Symbols.family
-            font.pixelSize: 22
+            font.pixelSize: Theme.tileIconSize
             Accessible.name: qsTr("Raw JSON")
             ToolTip.visible: hovered
             ToolTip.text: Accessible.name

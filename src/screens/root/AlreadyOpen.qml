@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 
 // A small window saying the app is already open elsewhere on the same data folder, for a start
 // from the desktop where nobody reads the terminal. detail is the data folder lock's text.
-ApplicationWindow {
+AppWindow {
     id: window
 
     required property string detail
@@ -15,14 +14,11 @@ ApplicationWindow {
     height: 220
     visible: true
     title: qsTr("Tovanir Chat")
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.accent
-    color: Theme.background
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 12
+        anchors.margins: Theme.windowMargin
+        spacing: Theme.spacingLarge
 
         Label {
             Layout.fillWidth: true

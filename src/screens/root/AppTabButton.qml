@@ -10,12 +10,12 @@ TabButton {
 
     Accessible.name: text
     contentItem: Column {
-        spacing: 2
+        spacing: Theme.spacingHairline
 
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
             symbol: button.symbol
-            size: 24
+            size: Theme.tabIconSize
             color: button.checked ? Theme.accent : Theme.secondaryText
         }
         Label {

@@ -20,9 +20,9 @@ Item {
     Component.onCompleted: App.startUp()
 
     Connections {
-        target: Qt.application
+        target: Application
         function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive)
+            if (Application.state === Qt.ApplicationActive)
                 App.becameActive()
         }
     }

@@ -1,6 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Tovanir.Common
+
+// Not `pragma ComponentBehavior: Bound`: in Qt 6.4 a Loader makes its item in a context of its
+// own, where a bound component refuses to be made.
 
 // The window's content: the onboarding screen while no OpenAI key is stored, the tabs
 // otherwise. The tabs come back on the tab that was selected when the key was removed. Each is
@@ -8,14 +10,6 @@ import Tovanir.Common
 // and what they load (the camera, the file dialogs, the image formats).
 Item {
     id: root
-
-    // The Material colours on the content itself, so it looks the same in any window that
-    // hosts it (the app's, a test's).
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.accent
-    Material.primary: Theme.accent
-    Material.background: Theme.background
-    Material.foreground: Theme.primaryText
 
     Rectangle {
         anchors.fill: parent

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tovanir.Common
 
@@ -31,10 +30,10 @@ RowLayout {
     onEnteringCustomChanged: enteringCustom ? customDialog.open() : customDialog.close()
 
     Layout.fillWidth: true
-    Layout.leftMargin: 16
+    Layout.leftMargin: Theme.formInset
     Layout.rightMargin: 8
-    Layout.minimumHeight: 48
-    spacing: 12
+    Layout.minimumHeight: Theme.pickerRowHeight
+    spacing: Theme.spacingLarge
 
     Label {
         id: titleLabel
@@ -79,13 +78,12 @@ RowLayout {
         id: customDialog
         objectName: "customModelDialog"
         anchors.centerIn: Overlay.overlay
-        width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 340, 340)
+        width: Math.min(Overlay.overlay ? Overlay.overlay.width - 2 * Theme.windowMargin : Theme.dialogWidth,
+                        Theme.dialogWidth)
         modal: true
         title: picker.title
-        // On the window's overlay, outside the screen: the app's colours and texts as written,
-        // whatever window shows it.
-        Material.theme: Theme.dark ? Material.Dark : Material.Light
-        Material.accent: Theme.accent
+        // On the window's overlay, outside the screen: its texts as written, whatever window
+        // shows it.
         font.capitalization: Font.MixedCase
         onClosed: picker.enteringCustom = false
         onOpened: customField.forceActiveFocus()
@@ -93,7 +91,7 @@ RowLayout {
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 12
+            spacing: Theme.spacingLarge
 
             Label {
                 Layout.fillWidth: true

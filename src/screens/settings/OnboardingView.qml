@@ -28,18 +28,18 @@ Flickable {
     ColumnLayout {
         id: column
         anchors.top: parent.top
-        anchors.topMargin: 24 + 48
+        anchors.topMargin: Theme.welcomeTopMargin
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(view.width - 48, 440)
-        spacing: 28
+        width: Math.min(view.width - 2 * Theme.windowMargin, Theme.welcomeWidth)
+        spacing: Theme.spacingScreen
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.spacingRelaxed
 
             AppLogo {
                 Layout.alignment: Qt.AlignHCenter
-                size: 88
+                size: Theme.logoSize
             }
             Label {
                 Layout.fillWidth: true
@@ -80,11 +80,11 @@ Flickable {
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
                 font.family: Theme.monospaceFamily
                 font.pixelSize: Theme.body.pixelSize
-                padding: 14
+                padding: Theme.fieldInset
                 Accessible.name: keyLabel.text
                 onAccepted: entry.submit()
                 background: Rectangle {
-                    radius: 12
+                    radius: Theme.blockRadius
                     color: Theme.secondaryBackground
                     border.width: keyField.activeFocus ? 2 : 0
                     border.color: Theme.accent
@@ -93,7 +93,7 @@ Flickable {
             RowLayout {
                 Layout.fillWidth: true
                 visible: entry.problem !== ""
-                spacing: 6
+                spacing: Theme.spacingSmall
 
                 Icon {
                     Layout.alignment: Qt.AlignTop
@@ -116,22 +116,22 @@ Flickable {
             id: continueButton
             objectName: "continueButton"
             Layout.fillWidth: true
-            implicitHeight: 56
+            implicitHeight: Theme.bigButtonHeight
             highlighted: true
             enabled: entry.canSubmit
             text: qsTr("Continue")
             Accessible.name: text
             onClicked: entry.submit()
             contentItem: RowLayout {
-                spacing: 8
+                spacing: Theme.spacingMedium
                 Item {
                     Layout.fillWidth: true
                 }
                 BusyIndicator {
                     visible: entry.checking
                     running: entry.checking
-                    Layout.preferredWidth: 20
-                    Layout.preferredHeight: 20
+                    Layout.preferredWidth: Theme.smallSpinnerSize
+                    Layout.preferredHeight: Theme.smallSpinnerSize
                     padding: 0
                     Material.accent: Theme.textOnAccent
                 }

@@ -47,10 +47,10 @@ Page {
 
         ColumnLayout {
             id: form
-            y: 16
+            y: Theme.pageMargin
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(flick.width - 32, 600)
-            spacing: 28
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formWidth)
+            spacing: Theme.spacingScreen
 
             FormSection {
                 title: qsTr("Models")
@@ -115,8 +115,8 @@ Page {
                     objectName: "groqKeyField"
                     visible: SettingsStore.groqKey === ""
                     Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
+                    Layout.leftMargin: Theme.formInset
+                    Layout.rightMargin: Theme.formInset
                     text: groqEntry.draft
                     onTextEdited: groqEntry.draft = text
                     placeholderText: SettingsTexts.groqKeyPrefix + "\u2026"
@@ -130,8 +130,8 @@ Page {
                 RowLayout {
                     visible: SettingsStore.groqKey === ""
                     Layout.fillWidth: true
-                    Layout.rightMargin: 16
-                    spacing: 8
+                    Layout.rightMargin: Theme.formInset
+                    spacing: Theme.spacingMedium
 
                     FormButton {
                         objectName: "saveGroqKeyButton"
@@ -142,8 +142,8 @@ Page {
                     BusyIndicator {
                         visible: groqEntry.checking
                         running: groqEntry.checking
-                        Layout.preferredWidth: 22
-                        Layout.preferredHeight: 22
+                        Layout.preferredWidth: Theme.smallSpinnerSize
+                        Layout.preferredHeight: Theme.smallSpinnerSize
                         padding: 0
                     }
                 }

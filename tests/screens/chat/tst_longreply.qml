@@ -98,12 +98,15 @@ ScreenTestCase {
         const list = findChild(view, "messageList")
         tryVerify(() => inView(list, "Last heading"), 20000, "the reply's end is shown")
         // The list's own scroll to the newest message has ended once the view stays still.
-        let settled = -1
+        let last = list.contentY
+        let since = Date.now()
         tryVerify(() => {
-            const still = list.contentY === settled
-            settled = list.contentY
-            return still
-        }, 5000, "the list settles")
+            if (list.contentY !== last) {
+                last = list.contentY
+                since = Date.now()
+            }
+            return Date.now() - since > 600
+        }, 10000, "the list settles")
         return view
     }
 
@@ -116,6 +119,7 @@ ScreenTestCase {
             keyClick(Qt.Key_PageUp)
             ++pages
             if (!list.atYBeginning) {
+                verify(before.item.parent !== null, "page " + pages + " skipped the rows in view")
                 const moved = before.item.mapToItem(list, 0, 0).y - before.y
                 verify(moved > list.height / 2, "page " + pages + " moved " + moved + " px")
             }

@@ -4,14 +4,13 @@ import QtQuick.Controls
 import Tovanir.Common
 import Tovanir.MiniApps
 import Tovanir.Testing
+import "../shared"
 
-TestCase {
+ScreenTestCase {
     id: test
     name: "MiniApps"
     width: 520
     height: 900
-    visible: true
-    when: windowShown
 
     Component {
         id: tabComponent

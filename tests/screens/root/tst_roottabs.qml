@@ -3,14 +3,11 @@ import QtTest
 import Tovanir.Common
 import Tovanir.Root
 import Tovanir.Testing
+import "../shared"
 
-TestCase {
+ScreenTestCase {
     id: test
     name: "RootTabs"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: rootView

@@ -3,16 +3,13 @@ import QtTest
 import Tovanir.Common
 import Tovanir.Root
 import Tovanir.Testing
+import "../shared"
 
 // The onboarding screen in front of the tabs. This file runs first in its program, so the one
 // blob clean-up of the launch is still ahead of it.
-TestCase {
+ScreenTestCase {
     id: test
     name: "Onboarding"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: rootView

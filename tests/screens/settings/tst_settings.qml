@@ -3,15 +3,12 @@ import QtTest
 import Tovanir.Common
 import Tovanir.Root
 import Tovanir.Testing
+import "../shared"
 
 // The Settings tab over the real settings store and the stand-in.
-TestCase {
+ScreenTestCase {
     id: test
     name: "Settings"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     property var root: null
     readonly property string defaultTextModel: SettingsStore.textModel

@@ -3,15 +3,12 @@ import QtTest
 import Tovanir.Common
 import Tovanir.Root
 import Tovanir.Testing
+import "../shared"
 
 // The screens under LANGUAGE=es: every text a person reads is Spanish.
-TestCase {
+ScreenTestCase {
     id: test
     name: "Spanish"
-    width: 420
-    height: 860
-    visible: true
-    when: windowShown
 
     Component {
         id: rootView
