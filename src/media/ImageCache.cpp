@@ -2,7 +2,14 @@
 
 #include <QMutexLocker>
 
-ImageCache::ImageCache() : m_images(capacity) {}
+#include <algorithm>
+
+namespace {
+// The cache counts in kilobytes, which an int holds for any image.
+qsizetype kilobytes(qsizetype bytes) { return (bytes + 1023) / 1024; }
+} // namespace
+
+ImageCache::ImageCache() : m_images(kilobytes(capacityBytes)) {}
 
 ImageCache &ImageCache::shared()
 {
@@ -26,6 +33,5 @@ std::optional<QImage> ImageCache::find(const QString &key)
 void ImageCache::insert(const QString &key, const QImage &image)
 {
     const QMutexLocker locker(&m_mutex);
-    // Every entry costs 1, so the cache's cost limit is its entry limit.
-    m_images.insert(key, new QImage(image), 1);
+    m_images.insert(key, new QImage(image), std::max<qsizetype>(1, kilobytes(image.sizeInBytes())));
 }

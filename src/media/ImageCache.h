@@ -9,12 +9,13 @@
 
 #include <optional>
 
-// The process-wide cache of images decoded for display. Loads run on worker threads, so every
+// The process-wide cache of images decoded for display, bounded by the bytes of their pixels:
+// a few full-size photos weigh as much as many thumbnails. Loads run on worker threads, so every
 // access takes the lock; a lookup hands out a copy that shares the cached pixels.
 class ImageCache
 {
 public:
-    static constexpr int capacity = 80;
+    static constexpr qsizetype capacityBytes = 48 * 1024 * 1024;
 
     // Made on first use and kept for the life of the process.
     static ImageCache &shared();
@@ -24,7 +25,8 @@ public:
     static QString key(const StoredFile &file, std::optional<int> maxPixelSize);
 
     std::optional<QImage> find(const QString &key);
-    // Replaces any entry under the key; the least recently used entry goes when full.
+    // Replaces any entry under the key; the least recently used entries go when the pixels
+    // would pass the capacity. An image larger than the capacity is not kept.
     void insert(const QString &key, const QImage &image);
 
 private:

@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 #include "ImageFixtures.h"
 #include "TestEnvironment.h"
+#include "media/ImageCache.h"
 #include "media/ImageProcessing.h"
 #include "storage/DataDirectory.h"
 
@@ -481,17 +482,30 @@ private slots:
         QCOMPARE(image->size(), QSize(50, 50));
     }
 
-    void loadImageCacheHoldsEightyEntries()
+    void loadImageCacheIsBoundedByTheBytesOfItsPixels()
     {
-        const StoredFile file = storeImage(encode(photoLike({300, 200}), "jpeg"));
-        for (int size = 101; size <= 181; ++size)
-            QVERIFY(QCoro::waitFor(loadImage(file, size)));
-        QVERIFY(QFile::remove(file.path()));
+        // Thumbnails are kept by the hundred: far more than a count of entries would keep.
+        const StoredFile small = storeImage(encode(photoLike({300, 200}), "jpeg"));
+        for (int size = 101; size <= 300; ++size)
+            QVERIFY(QCoro::waitFor(loadImage(small, size)));
+        QVERIFY(QFile::remove(small.path()));
+        for (int size = 101; size <= 300; ++size)
+            QVERIFY2(QCoro::waitFor(loadImage(small, size)), qPrintable(QString::number(size)));
 
-        // 81 sizes were loaded: the least recently used one is gone, the last 80 are kept.
-        QVERIFY(!QCoro::waitFor(loadImage(file, 101)));
-        for (int size = 102; size <= 181; ++size)
-            QVERIFY2(QCoro::waitFor(loadImage(file, size)), qPrintable(QString::number(size)));
+        // Large images: once their pixels pass the capacity, the least recently used goes.
+        const StoredFile large = storeImage(encode(photoLike({2000, 1500}), "jpeg"));
+        qsizetype bytes = 0;
+        QList<int> sizes;
+        for (int size = 1500; bytes <= ImageCache::capacityBytes; ++size) {
+            const std::optional<QImage> image = QCoro::waitFor(loadImage(large, size));
+            QVERIFY(image);
+            bytes += image->sizeInBytes();
+            sizes << size;
+        }
+        QVERIFY(QFile::remove(large.path()));
+        QVERIFY(!QCoro::waitFor(loadImage(large, sizes.first())));
+        QVERIFY(!QCoro::waitFor(loadImage(small, 101)));
+        QVERIFY(QCoro::waitFor(loadImage(large, sizes.last())));
     }
 };
 

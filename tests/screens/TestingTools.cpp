@@ -243,3 +243,15 @@ void TestingTools::screenshot(QQuickItem *item, const QString &name) const
     item->window()->grabWindow().save(
         QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, scheme, language)));
 }
+
+double TestingTools::residentKilobytes() const
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}

@@ -86,6 +86,8 @@ public:
     // false when there is no virtual microphone.
     Q_INVOKABLE bool speak(const QString &words) const;
 
+    // The process's resident memory now, in kilobytes.
+    Q_INVOKABLE double residentKilobytes() const;
     // The colour code of that kind ("keyword", "string", …) is drawn in, light or dark.
     Q_INVOKABLE QColor codeColour(const QString &kind, bool dark) const;
     // How many pixels of the item, as its window shows it now, are within a small distance of

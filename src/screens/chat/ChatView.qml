@@ -8,7 +8,9 @@ import Tovanir.Chat
 import Tovanir.Messages
 
 // The conversation: the model menu and "New chat" on top, the messages in a list that follows
-// the newest one, the composer below. Image files dropped anywhere on it are attached.
+// the newest one, the composer below. Image files dropped anywhere on it are attached. The list
+// makes only the rows in view (a long reply is several rows), and scrolls by the wheel, its
+// scroll bar, and Page Up, Page Down, Home and End once it has the focus (a click on it, Tab).
 Page {
     id: chat
 
@@ -99,20 +101,48 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: messages
-            spacing: Theme.spacingSection
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            activeFocusOnTab: true
             onCountChanged: chat.scrollToBottom()
             Component.onCompleted: positionViewAtEnd()
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            // Moves the view by that many pixels, within the list.
+            function scrollBy(pixels) {
+                contentY = Math.max(originY, Math.min(contentY + pixels, originY + contentHeight - height))
+            }
+
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_PageUp)
+                    list.scrollBy(-list.height * 0.9)
+                else if (event.key === Qt.Key_PageDown)
+                    list.scrollBy(list.height * 0.9)
+                else if (event.key === Qt.Key_Home)
+                    list.positionViewAtBeginning()
+                else if (event.key === Qt.Key_End)
+                    list.positionViewAtEnd()
+                else
+                    return
+                event.accepted = true
+            }
+            TapHandler {
+                onTapped: list.forceActiveFocus()
+            }
 
             header: Item { height: Theme.spacingLarge }
             footer: Item { height: Theme.spacingLarge }
 
             delegate: MessageView {
                 required property int index
+                required blocks
+                required head
+                required foot
+                required property int spacingAfter
                 x: (list.width - width) / 2
                 width: chat.columnWidth
+                // Messages are a section apart; the parts of a long reply as far apart as its blocks.
+                height: implicitHeight + (isLast ? 0 : foot ? Theme.spacingSection : spacingAfter)
                 isLast: index === list.count - 1
                 onViewImage: fileName => {
                     chat.viewing = fileName

@@ -148,6 +148,13 @@ void MarkdownBlocks::setText(const QString &text)
     emit textChanged();
 }
 
+void MarkdownBlocks::showRows(QList<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
 int MarkdownBlocks::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -170,6 +177,10 @@ QVariant MarkdownBlocks::data(const QModelIndex &index, int role) const
     case ItemsRole: return row.items;
     case ColumnsRole: return row.columns;
     case CellsRole: return row.cells;
+    case HeaderShownRole: return row.headerShown;
+    case ContinuedAboveRole: return row.continuedAbove;
+    case ContinuedBelowRole: return row.continuedBelow;
+    case SizingCellsRole: return row.sizingCells;
     }
     return {};
 }
@@ -187,5 +198,9 @@ QHash<int, QByteArray> MarkdownBlocks::roleNames() const
         {ItemsRole, "items"},
         {ColumnsRole, "columns"},
         {CellsRole, "cells"},
+        {HeaderShownRole, "headerShown"},
+        {ContinuedAboveRole, "continuedAbove"},
+        {ContinuedBelowRole, "continuedBelow"},
+        {SizingCellsRole, "sizingCells"},
     };
 }

@@ -18,7 +18,9 @@
 // displayText is rich text), accessibleText; for headings: level; for code: language, code; for
 // lists: items (MarkdownListItem values); for tables: columns and cells (MarkdownText values:
 // the header's cells, then every row with exactly the header's number of cells: missing cells
-// empty, extra cells dropped).
+// empty, extra cells dropped), and for a table drawn in pieces (MarkdownParts) headerShown,
+// continuedAbove, continuedBelow and sizingCells (the cells every piece lays out unseen so that
+// its columns are as wide as the others').
 class MarkdownBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -48,6 +50,10 @@ public:
         ItemsRole,
         ColumnsRole,
         CellsRole,
+        HeaderShownRole,
+        ContinuedAboveRole,
+        ContinuedBelowRole,
+        SizingCellsRole,
     };
 
     // One block, laid out for the view; fields a kind does not use stay empty.
@@ -63,12 +69,18 @@ public:
         QVariantList items;
         int columns = 0;
         QVariantList cells;
+        bool headerShown = true;
+        bool continuedAbove = false;
+        bool continuedBelow = false;
+        QVariantList sizingCells;
     };
 
     using QAbstractListModel::QAbstractListModel;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    // Shows rows laid out beforehand (a part of a long reply) instead of a text's.
+    void showRows(QList<Row> rows);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

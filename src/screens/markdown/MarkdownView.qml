@@ -6,20 +6,25 @@ import Tovanir.Markdown
 
 // A reply's Markdown as a column of blocks, each drawn by the delegate of its kind.
 // Give it a width; its height follows. The text is parsed once per change (MarkdownBlocks), and
-// every piece of text is selectable and read by screen readers.
+// every piece of text is selectable and read by screen readers. A part of a long reply shows
+// the blocks given for it instead (MarkdownParts, through the conversation's list).
 Column {
     id: view
 
     required property string text
+    property MarkdownBlocks blocks: null
     // The background of code and table blocks: one that stands out from what the view is on.
     property color blockColor: Theme.secondaryBackground
 
     spacing: Theme.spacingLarge
 
+    MarkdownBlocks {
+        id: wholeText
+        text: view.blocks ? "" : view.text
+    }
+
     Repeater {
-        model: MarkdownBlocks {
-            text: view.text
-        }
+        model: view.blocks ?? wholeText
 
         delegate: DelegateChooser {
             role: "kind"

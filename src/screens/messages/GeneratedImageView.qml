@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tovanir.Common
 
-// A generated image at up to 440 pixels wide, opened full screen on a click, with save and
-// share below it.
+// A generated image at up to 440 pixels wide, decoded at that size, opened full screen on a
+// click, with save and share below it.
 Column {
     id: view
 
@@ -22,7 +22,7 @@ Column {
         onClicked: view.viewImage(view.fileName)
         contentItem: StoredImageView {
             fileName: view.fileName
-            maxPixelSize: 1400
+            maxPixelSize: Math.ceil(440 * Screen.devicePixelRatio)
             fillMode: Image.PreserveAspectFit
             radius: Theme.imageRadius
         }

@@ -7,12 +7,17 @@ import Tovanir.Messages
 
 // One turn of a conversation. A user turn is a bubble with its photos; an assistant turn shows
 // its live indicator while pending, then its images, its text, its notice and a footer by
-// status: copy and share, "Stopped", or the error box.
+// status: copy and share, "Stopped", or the error box. A long reply comes as several views, one
+// per part of its text: the first shows what comes before the text, the last what comes after.
 Item {
     id: view
 
     required property messageItem message
     property bool isLast: false
+    // The blocks of this part of a long reply, or null to show the whole text.
+    property MarkdownBlocks blocks: null
+    property bool head: true
+    property bool foot: true
     // The background of the reply's code and table blocks.
     property color blockColor: Theme.secondaryBackground
 
@@ -38,7 +43,7 @@ Item {
 
         // Each part by status is made only while it shows: a repeater of one item or none.
         Repeater {
-            model: view.message.status === MessageStatus.Pending && !view.message.creatingImage ? 1 : 0
+            model: view.head && view.message.status === MessageStatus.Pending && !view.message.creatingImage ? 1 : 0
             WorkingLabel {
                 objectName: "thinking"
                 title: qsTr("Thinking")
@@ -46,14 +51,14 @@ Item {
             }
         }
         Repeater {
-            model: view.message.status === MessageStatus.Pending && view.message.creatingImage ? 1 : 0
+            model: view.head && view.message.status === MessageStatus.Pending && view.message.creatingImage ? 1 : 0
             ImagePlaceholder {
                 width: assistant.width
                 startedAt: view.message.startedAt
             }
         }
         Repeater {
-            model: view.message.fromUser ? [] : view.message.images
+            model: view.message.fromUser || !view.head ? [] : view.message.images
             GeneratedImageView {
                 required property string modelData
                 width: assistant.width
@@ -67,11 +72,12 @@ Item {
                 objectName: "replyText"
                 width: assistant.width
                 text: view.message.text
+                blocks: view.blocks
                 blockColor: view.blockColor
             }
         }
         Label {
-            visible: text !== ""
+            visible: view.foot && text !== ""
             width: parent.width
             text: view.message.notice
             wrapMode: Text.Wrap
@@ -81,7 +87,7 @@ Item {
             Accessible.name: text
         }
         Repeater {
-            model: view.message.status === MessageStatus.Failed ? 1 : 0
+            model: view.foot && view.message.status === MessageStatus.Failed ? 1 : 0
             ErrorBox {
                 width: assistant.width
                 message: view.message.errorMessage
@@ -92,7 +98,7 @@ Item {
             }
         }
         Repeater {
-            model: view.message.status === MessageStatus.Cancelled ? 1 : 0
+            model: view.foot && view.message.status === MessageStatus.Cancelled ? 1 : 0
             Row {
                 objectName: "stopped"
                 spacing: Theme.spacingSmall
@@ -115,7 +121,7 @@ Item {
             }
         }
         Repeater {
-            model: view.message.status === MessageStatus.Done && view.message.text !== "" ? 1 : 0
+            model: view.foot && view.message.status === MessageStatus.Done && view.message.text !== "" ? 1 : 0
             TextActions {
                 text: view.message.text
             }

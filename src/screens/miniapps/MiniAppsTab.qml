@@ -6,6 +6,7 @@ import QtQuick.Controls
 // and the editor as a sheet over either.
 StackView {
     id: stack
+    objectName: "miniAppsTab"
 
     // Set here as well as on the window: the tab shown in a window that sets no font still
     // shows its texts as written.

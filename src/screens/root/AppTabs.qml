@@ -3,11 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tovanir.Chat
 import Tovanir.Common
-import Tovanir.MiniApps
 import Tovanir.Root
-import Tovanir.Settings
 
-// The three tabs under a bottom tab bar, each keeping its state while another is shown.
+// The three tabs under a bottom tab bar, each keeping its state while another is shown. The
+// Mini apps and Settings pages are made when first shown.
 // Showing them runs the start-up procedure; the window coming to the foreground resumes what
 // was pending.
 Item {
@@ -36,7 +35,8 @@ Item {
         }
         function onRunOpened(appId: string) {
             selected.tab = AppTab.MiniApps
-            miniApps.showRun(appId)
+            // The page is made from its file, so its type is not known here.
+            miniApps.item.showRun(appId) // qmllint disable
         }
     }
 
@@ -66,11 +66,13 @@ Item {
             ChatView {
                 onOpenSettings: selected.tab = AppTab.Settings
             }
-            MiniAppsTab {
+            TabPage {
                 id: miniApps
-                objectName: "miniAppsTab"
+                source: "qrc:/Tovanir/MiniApps/MiniAppsTab.qml"
             }
-            SettingsView {}
+            TabPage {
+                source: "qrc:/Tovanir/Settings/SettingsView.qml"
+            }
         }
 
         TabBar {
