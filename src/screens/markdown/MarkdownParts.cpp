@@ -19,8 +19,8 @@ constexpr int itemSpacing = 6;
 qsizetype weightOf(const QVariant &text)
 {
     const qsizetype characters = text.metaType() == QMetaType::fromType<MarkdownListItem>()
-                                     ? text.value<MarkdownListItem>().accessibleText.size()
-                                     : text.value<MarkdownText>().accessibleText.size();
+        ? text.value<MarkdownListItem>().accessibleText.size()
+        : text.value<MarkdownText>().accessibleText.size();
     return textWeight + characters;
 }
 
@@ -141,7 +141,8 @@ QList<MarkdownParts::Part> MarkdownParts::split(const QString &markdown)
             // The pieces of one block are parts of their own; whole blocks share a part.
             const bool continuesBlock = index > 0;
             if (!part.rows.isEmpty() && (continuesBlock || weight + pieceWeight > partWeight)) {
-                part.spacingAfter = !continuesBlock ? blockSpacing : piece.kind == MarkdownBlocks::Table ? 0 : itemSpacing;
+                part.spacingAfter = !continuesBlock ? blockSpacing : piece.kind == MarkdownBlocks::Table ? 0
+                                                                                                         : itemSpacing;
                 parts << part;
                 part = {};
                 weight = 0;
