@@ -188,6 +188,8 @@ Page {
                         text: qsTr("Notify when a reply is ready")
                         font: Theme.body
                         wrapMode: Text.WordWrap
+                        // Level with the switch when its box is taller than its one line.
+                        verticalAlignment: Text.AlignVCenter
                         Layout.fillWidth: true
                     }
                     Switch {
